@@ -1,0 +1,68 @@
+#pragma once
+// The game's constant data: the field table, name tables, experience totals and the
+// directly addressed party flags and status words.
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+enum TFieldKind : std::uint8_t {
+    fkByte = 0,
+    fkWord = 1,
+    fk24Bit = 2,
+    fkLong = 3,
+    fkName = 4,
+    fkItemSlot = 5,
+    fkArmorSlot = 6,
+    fkWeaponSlot = 7,
+    fkSpiritMagic = 8,
+    fkSkillPair = 9,
+    fkSkillProgress = 10,
+};
+
+struct TFieldDef {
+    std::int32_t address;  // work-RAM address of the first byte
+    TFieldKind kind;
+    std::int32_t width;    // display width in characters
+};
+
+inline constexpr int FieldCount = 165;
+// FieldDefs[n - 1] describes field n (1..FieldCount).
+extern const std::array<TFieldDef, FieldCount> FieldDefs;
+
+extern const std::array<std::string_view, 22> HeadGearNames;
+extern const std::array<std::string_view, 21> BodyArmorNames;
+extern const std::array<std::string_view, 21> WristArmorNames;
+// Index: level index (level minus one, 0..8) * 8 + weapon (claw, sword, axe, spear,
+// whip, bow, boomerang, javelin).
+extern const std::array<std::string_view, 72> WeaponNames;
+extern const std::array<std::string_view, 8> SpiritNames;
+// ExpTable[n]: total experience at which level n reaches level n + 1; [99] is the cap.
+extern const std::array<std::int32_t, 100> ExpTable;
+
+// Armour number of name-table entry 1 in each group (entry i is base + i - 1).
+inline constexpr int HeadGearBase = 0;
+inline constexpr int BodyArmorBase = 22;
+inline constexpr int WristArmorBase = 43;
+
+inline constexpr int WeaponCount = 8;
+inline constexpr int SpiritCount = 8;
+inline constexpr int CharacterCount = 3;  // 0 Boy, 1 Girl, 2 Sprite
+
+// Exactly 1 while character index c is in the party.
+constexpr std::int32_t PartyFlagAddress(int c) { return 0xE000 + 512 * c; }
+// 16-bit word of status ailments of character index c.
+constexpr std::int32_t StatusWordAddress(int c) { return 0xE190 + 0x200 * c; }
+
+inline constexpr int StatusCount = 12;
+extern const std::array<std::string_view, StatusCount> StatusNames;
+extern const std::array<std::uint16_t, StatusCount> StatusMasks;
+// Bits of a status word that no ailment stands for; saving keeps them.
+inline constexpr std::uint16_t KeptStatusBits = 0x080B;
+
+inline QString ToQString(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}

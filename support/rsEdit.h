@@ -1,0 +1,80 @@
+#pragma once
+// TrsEdit: a single-line value box that formats, filters, clamps and commits its value.
+
+#include <QColor>
+#include <QLineEdit>
+
+class TrsEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    enum class Format { Text, Integer, Real };
+    enum Option {
+        soAutoAlign = 0x01,
+        soMinMaxUsed = 0x02,
+        soShowZero = 0x04,
+        soShowGray = 0x08,
+        soAllowspaces = 0x10,
+        soEnterToTab = 0x20,
+        soSpaceToUnderscore = 0x40,
+        soNumericOnly = 0x80,
+    };
+    Q_DECLARE_FLAGS(Options, Option)
+
+    explicit TrsEdit(QWidget *parent = nullptr);
+
+    Format format() const { return format_; }
+    void setFormat(Format format);
+    Options options() const { return options_; }
+    void setOptions(Options options);
+    double minValue() const { return minValue_; }
+    void setMinValue(double value);
+    double maxValue() const { return maxValue_; }
+    void setMaxValue(double value);
+    int decimals() const { return decimals_; }
+    void setDecimals(int decimals);
+    int digits() const { return digits_; }
+    void setDigits(int digits);
+    // Characters that can be typed; 0 means no limit.
+    void setMaxChars(int chars);
+    void setUpperCase(bool upper);
+    // Aqua background while the box has the focus.
+    void setLocator(bool on);
+    // Background while enabled (the window colour unless set).
+    void setColor(const QColor &color);
+
+    double value() const { return value_; }
+    // The value truncated toward zero.
+    long long intValue() const;
+    // Stores the value (clamped under soMinMaxUsed) and rebuilds the text; setting the
+    // value the box already holds does nothing at all.
+    void setValue(double value);
+    // Takes the typed text as the value, as leaving the box or pressing Enter does.
+    void commit();
+
+signals:
+    void committed();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    bool isNumber() const { return format_ != Format::Text; }
+    QString formatted(double value) const;
+    double clamped(double value) const;
+    void updateBackground();
+
+    Format format_ = Format::Text;
+    Options options_;
+    double minValue_ = 0;
+    double maxValue_ = 0;
+    int decimals_ = 0;
+    int digits_ = 7;
+    double value_ = 0;
+    bool locator_ = false;
+    QColor color_;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TrsEdit::Options)
