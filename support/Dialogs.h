@@ -16,8 +16,9 @@ public:
     enum class Answer { Ok, Yes, No, Closed };
 
     // Shows a modal message box with the kind's icon and title ("Information",
-    // "Warning", "Error" or "Confirm").
-    static Answer show(QWidget *parent, Kind kind, const QString &text, Buttons buttons);
+    // "Warning", "Error" or "Confirm"); a non-empty title replaces the kind's.
+    static Answer show(QWidget *parent, Kind kind, const QString &text, Buttons buttons,
+                       const QString &title = QString());
 
     // For tests: the next boxes are answered from this queue instead of being shown.
     static void setNextAnswer(Answer answer);
@@ -25,6 +26,7 @@ public:
         Kind kind;
         QString text;
         Buttons buttons;
+        QString title;
     };
     // For tests: the boxes shown (or answered) since the last call, oldest first.
     static QList<Shown> takeShown();
