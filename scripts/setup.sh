@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Quernwick need on Debian or Ubuntu,
+# when it is missing. Sourced by run.sh and test.sh.
+set -euo pipefail
+
+quernwick_packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core)
+
+quernwick_setup() {
+    local missing=()
+    local pkg
+    for pkg in "${quernwick_packages[@]}" "$@"; do
+        dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if ! command -v apt-get >/dev/null 2>&1; then
+        echo "Please install: ${missing[*]} (or your system's equivalents)" >&2
+        return 1
+    fi
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null 2>&1 || { echo "Installing ${missing[*]} needs root or sudo." >&2; return 1; }
+        sudo=(sudo)
+    fi
+    echo "Installing ${missing[*]} ..." >&2
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
+# Configures and builds the project into the given folder with any extra CMake options.
+quernwick_build() {
+    local build_dir=$1
+    shift
+    cmake -S "$QUERNWICK_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUERNWICK_WERROR=ON "$@" >/dev/null
+    cmake --build "$build_dir" --parallel "$(nproc 2>/dev/null || echo 2)"
+}
+
+QUERNWICK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds Quernwick and runs every test. With --sanitize the tests are built with
+# AddressSanitizer and UndefinedBehaviorSanitizer in a separate folder.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+build_dir="$QUERNWICK_ROOT/build"
+options=()
+if [ "${1:-}" = "--sanitize" ]; then
+    build_dir="$QUERNWICK_ROOT/build-sanitize"
+    options=(-DQUERNWICK_SANITIZE=ON)
+    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+
+quernwick_setup
+quernwick_build "$build_dir" "${options[@]}"
+cd "$build_dir"
+ctest --output-on-failure --timeout 300
