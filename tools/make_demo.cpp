@@ -1,0 +1,23 @@
+// quernwick-make-demo OUT: writes the demo save state to OUT.
+
+#include "state/ZSTproc.h"
+#include "tools/StateBuilder.h"
+
+#include <QString>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    QTextStream err(stderr);
+    if (argc != 2) {
+        err << "usage: quernwick-make-demo OUT" << Qt::endl;
+        return 2;
+    }
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    const StateBuffer demo = StateBuilder::demo();
+    if (!SaveStateFile(path, demo, demo.length())) {
+        err << "quernwick-make-demo: cannot write " << path << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
