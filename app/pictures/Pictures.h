@@ -1,5 +1,6 @@
 #pragma once
 // The program's 16 x 16 pictures, drawn in code so they stay crisp at any screen scale.
+// An entry or index outside its list gives a null QIcon.
 
 #include <QIcon>
 
