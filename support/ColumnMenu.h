@@ -2,9 +2,13 @@
 // A popup menu whose entries wrap into a new column after a set number of rows.
 // Entries are the widget's QActions (caption, icon, data() as tag, objectName).
 
+#include <QList>
+#include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 class QAction;
+class QEventLoop;
 
 class ColumnMenu : public QWidget {
     Q_OBJECT
@@ -24,13 +28,50 @@ public:
     // the menu has closed.
     QAction *exec(const QPoint &globalPos);
 
+    // Where the entry of actions().at(index) is drawn, in widget coordinates; empty for
+    // a hidden entry.
+    QRect entryRect(int index) const;
+
+    QSize sizeHint() const override;
+
 signals:
     void aboutToShow();
 
 protected:
-    // (implementation details are private to the implementation)
+    void actionEvent(QActionEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    // An entry shown in the menu: its action and where it is drawn.
+    struct Entry {
+        QAction *action;
+        QRect rect;
+    };
+
+    void relayout();
+    int entryAt(const QPoint &pos) const;
+    bool isChoosable(int entry) const;
+    // The first choosable entry from `from` on, moving by `step` with wrap-around; -1 if none.
+    int choosableFrom(int from, int step) const;
+    int entryInNextColumn(int entry, int direction) const;
+    // The choosable entries whose caption has key as its mnemonic.
+    QList<int> entriesWithMnemonic(QChar key) const;
+    void setCurrent(int entry);
+    void showStatusTip(const QString &tip);
+    void choose(int entry);
+
     int rowsPerColumn_ = 11;
     QWidget *popupComponent_ = nullptr;
+    QList<Entry> entries_;
+    QList<int> dividers_;  // x of the line between two columns
+    QSize size_;
+    int current_ = -1;
+    QPointer<QAction> chosen_;
+    QEventLoop *loop_ = nullptr;
 };

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 class QWidget;
 
 class MessageBox {
@@ -22,11 +20,15 @@ public:
 
     // For tests: the next boxes are answered from this queue instead of being shown.
     static void setNextAnswer(Answer answer);
+    // For tests: with nothing queued, a box or file dialog is not shown but recorded,
+    // answered Ok (an OK box) or No (a Yes/No box) or cancelled (a file dialog), and
+    // reported as a warning, so that an unexpected question cannot hang a test.
+    static void setTestMode(bool on);
     struct Shown {
         Kind kind;
         QString text;
         Buttons buttons;
-        QString title;
+        QString title;  // as given: empty when the kind's title was used
     };
     // For tests: the boxes shown (or answered) since the last call, oldest first.
     static QList<Shown> takeShown();
@@ -36,18 +38,25 @@ public:
 class TFileDialog {
 public:
     enum class Mode { Open, Save };
-    explicit TFileDialog(Mode mode) : mode_(mode) {}
+    // Open: only an existing file. Save: only an existing file, and asks before
+    // overwriting it.
+    explicit TFileDialog(Mode mode)
+        : overwritePrompt(mode == Mode::Save), fileMustExist(true), mode_(mode) {}
 
     QString title;
     QString filter;      // "Description|*.PATTERN"
-    QString defaultExt;
+    QString defaultExt;  // used when it is a plain extension; a pattern such as "*.ZS?" is not
     QString initialDir;
     QString fileName;
-    bool overwritePrompt = false;
-    bool fileMustExist = false;
+    bool overwritePrompt;
+    bool fileMustExist;
 
     // Shows the dialog; true when the user chose a file, which is then in fileName.
     bool execute(QWidget *parent);
+
+    // The stored "Description|patterns[|Description|patterns...]" filter in Qt's form,
+    // "Description (patterns)" joined by ";;", each pattern offered in both letter cases.
+    static QString nameFilters(const QString &filter);
 
     // For tests: the next dialogs return these names; an empty name cancels.
     static void setNextFileName(const QString &fileName);

@@ -1,6 +1,7 @@
 #pragma once
 // TrsEdit: a single-line value box that formats, filters, clamps and commits its value.
 
+#include <QClipboard>
 #include <QColor>
 #include <QLineEdit>
 
@@ -32,6 +33,7 @@ public:
     void setMaxValue(double value);
     int decimals() const { return decimals_; }
     void setDecimals(int decimals);
+    // Significant digits a number is shown with; decimals give way to the integer part.
     int digits() const { return digits_; }
     void setDigits(int digits);
     // Characters that can be typed; 0 means no limit.
@@ -59,12 +61,22 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     bool isNumber() const { return format_ != Format::Text; }
     QString formatted(double value) const;
     double clamped(double value) const;
+    // The value as this box keeps it: whole numbers in the integer format, then clamped.
+    double normalized(double value) const;
+    void showValue();
+    void applyAutoAlign();
     void updateBackground();
+    // What of the typed or pasted text this box accepts.
+    QString filtered(const QString &input) const;
+    void insertTyped(const QString &input);
+    void pasteFiltered(QClipboard::Mode mode);
 
     Format format_ = Format::Text;
     Options options_;
@@ -72,9 +84,12 @@ private:
     double maxValue_ = 0;
     int decimals_ = 0;
     int digits_ = 7;
+    int maxChars_ = 0;
+    bool upperCase_ = false;
     double value_ = 0;
     bool locator_ = false;
     QColor color_;
+    bool entered_ = false;  // has the focus, or lent it to a popup or another window
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TrsEdit::Options)

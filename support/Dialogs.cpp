@@ -1,0 +1,195 @@
+#include "support/Dialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <utility>
+
+namespace {
+
+// What tests have queued and what the program has asked since.
+struct Seam {
+    QList<MessageBox::Answer> answers;
+    QList<MessageBox::Shown> shown;
+    QStringList fileNames;
+    QList<TFileDialog::Executed> executed;
+    bool testMode = false;
+};
+
+Seam &seam()
+{
+    static Seam instance;
+    return instance;
+}
+
+QMessageBox::Icon iconOf(MessageBox::Kind kind)
+{
+    switch (kind) {
+    case MessageBox::Kind::Information:
+        return QMessageBox::Information;
+    case MessageBox::Kind::Warning:
+        return QMessageBox::Warning;
+    case MessageBox::Kind::Error:
+        return QMessageBox::Critical;
+    case MessageBox::Kind::Confirmation:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString titleOf(MessageBox::Kind kind)
+{
+    switch (kind) {
+    case MessageBox::Kind::Information:
+        return QStringLiteral("Information");
+    case MessageBox::Kind::Warning:
+        return QStringLiteral("Warning");
+    case MessageBox::Kind::Error:
+        return QStringLiteral("Error");
+    case MessageBox::Kind::Confirmation:
+        return QStringLiteral("Confirm");
+    }
+    return QString();
+}
+
+// "ZS?" from "*.ZS?" cannot be a default suffix; "zst" from "*.zst" can.
+QString plainExtension(const QString &defaultExt)
+{
+    QString extension = defaultExt;
+    if (extension.startsWith(u'*'))
+        extension.remove(0, 1);
+    if (extension.startsWith(u'.'))
+        extension.remove(0, 1);
+    if (extension.contains(u'*') || extension.contains(u'?'))
+        return QString();
+    return extension;
+}
+
+} // namespace
+
+MessageBox::Answer MessageBox::show(QWidget *parent, Kind kind, const QString &text, Buttons buttons,
+                                    const QString &title)
+{
+    Seam &queued = seam();
+    queued.shown.append({kind, text, buttons, title});
+    if (!queued.answers.isEmpty())
+        return queued.answers.takeFirst();
+    if (queued.testMode) {
+        qWarning("MessageBox: unexpected box answered without showing it: %s", qPrintable(text));
+        return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+    }
+
+    QMessageBox box(iconOf(kind), title.isEmpty() ? titleOf(kind) : title, text,
+                    buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Closed;
+    }
+}
+
+void MessageBox::setNextAnswer(Answer answer)
+{
+    seam().answers.append(answer);
+}
+
+void MessageBox::setTestMode(bool on)
+{
+    seam().testMode = on;
+}
+
+QList<MessageBox::Shown> MessageBox::takeShown()
+{
+    return std::exchange(seam().shown, {});
+}
+
+bool TFileDialog::execute(QWidget *parent)
+{
+    Seam &queued = seam();
+    queued.executed.append({title, filter, initialDir});
+    if (!queued.fileNames.isEmpty()) {
+        const QString answer = queued.fileNames.takeFirst();
+        if (answer.isEmpty())
+            return false;
+        fileName = answer;
+        return true;
+    }
+    if (queued.testMode) {
+        qWarning("TFileDialog: unexpected dialog cancelled without showing it: %s", qPrintable(title));
+        return false;
+    }
+
+    const QFileInfo current(fileName);
+    QString startDir = initialDir;
+    if (startDir.isEmpty() && !fileName.isEmpty() && current.path() != QStringLiteral("."))
+        startDir = current.path();
+
+    QFileDialog dialog(parent, title, startDir, nameFilters(filter));
+    dialog.setAcceptMode(mode_ == Mode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // Qt asks about overwriting only for files that need not exist, and platform dialogs
+    // each in their own way; the question is asked below instead, the same everywhere.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QString extension = plainExtension(defaultExt);
+    if (!extension.isEmpty())
+        dialog.setDefaultSuffix(extension);
+    if (!fileName.isEmpty())
+        dialog.selectFile(current.fileName());
+
+    while (dialog.exec() == QDialog::Accepted) {
+        const QString chosen = dialog.selectedFiles().value(0);
+        const QFileInfo info(chosen);
+        if (fileMustExist && !info.isFile()) {
+            // Qt's own dialog refuses a missing file itself; a platform dialog may not.
+            MessageBox::show(parent, MessageBox::Kind::Warning,
+                             QStringLiteral("%1\nFile not found.\nPlease verify the correct file name was given.")
+                                 .arg(info.fileName()),
+                             MessageBox::Buttons::Ok, title);
+            continue;
+        }
+        if (mode_ == Mode::Save && overwritePrompt && info.exists()
+            && MessageBox::show(parent, MessageBox::Kind::Warning,
+                                QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+                                MessageBox::Buttons::YesNo, title)
+                   != MessageBox::Answer::Yes) {
+            continue;
+        }
+        fileName = chosen;
+        return true;
+    }
+    return false;
+}
+
+QString TFileDialog::nameFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString &pattern : parts.at(i + 1).split(u';', Qt::SkipEmptyParts)) {
+            // File systems that tell letter cases apart would hide "game.zst" from "*.ZS?".
+            for (const QString &form : {pattern.trimmed(), pattern.trimmed().toLower(), pattern.trimmed().toUpper()}) {
+                if (!patterns.contains(form))
+                    patterns.append(form);
+            }
+        }
+        filters.append(QStringLiteral("%1 (%2)").arg(parts.at(i), patterns.join(u' ')));
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+void TFileDialog::setNextFileName(const QString &fileName)
+{
+    seam().fileNames.append(fileName);
+}
+
+QList<TFileDialog::Executed> TFileDialog::takeExecuted()
+{
+    return std::exchange(seam().executed, {});
+}
