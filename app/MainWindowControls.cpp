@@ -1,0 +1,148 @@
+// What the pages are built from: labels, pictures, boxes, check lists and value boxes
+// with the fonts and colours the pages share.
+
+#include "app/MainWindow.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <algorithm>
+
+QFont TfmMain::FixedPitchFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(11);
+    return font;
+}
+
+void TfmMain::SetFontColor(QWidget *control, QRgb color)
+{
+    // Only the enabled look: a disabled control greys its text like any other.
+    QPalette palette = control->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, QColor(color));
+        palette.setColor(group, QPalette::Text, QColor(color));
+    }
+    control->setPalette(palette);
+}
+
+void TfmMain::SetBold(QWidget *control, bool bold)
+{
+    QFont font = control->font();
+    font.setBold(bold);
+    control->setFont(font);
+}
+
+void TfmMain::SetTabChain(std::initializer_list<QWidget *> controls)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *control : controls) {
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
+QLabel *TfmMain::CreateLabel(QWidget *parent, const QString &name, const QString &caption, QPoint pos)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);  // captions such as "<nothing>" are not markup
+    label->move(pos);
+    label->adjustSize();
+    return label;
+}
+
+QLabel *TfmMain::CreatePicture(QWidget *parent, const QString &name, const QIcon &picture, QPoint pos)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(QRect(pos, QSize(16, 16)));
+    label->setPixmap(picture.pixmap(16, 16));
+    return label;
+}
+
+QGroupBox *TfmMain::CreateGroupBox(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry)
+{
+    auto *box = new QGroupBox(caption, parent);
+    box->setObjectName(name);
+    // The caption sits on the frame line, so that the controls the layouts put close below
+    // the top edge stay clear of the frame.
+    static QStyle *const captionOnFrame = [] {
+        QStyle *style = QStyleFactory::create("Windows");
+        if (style)
+            style->setParent(qApp);
+        return style;
+    }();
+    box->setStyle(captionOnFrame);
+    box->setGeometry(geometry);
+    return box;
+}
+
+QListWidget *TfmMain::CreateCheckList(QWidget *parent, const QString &name, const QStringList &items,
+                                      const QRect &geometry, const QString &hint)
+{
+    auto *list = new QListWidget(parent);
+    list->setObjectName(name);
+    list->setStatusTip(hint);
+    list->setUniformItemSizes(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Rows of 13 pixels unless the font or the check box needs more.
+    const int indicator = list->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, list);
+    const int rowHeight = std::max({13, list->fontMetrics().height(), indicator + 1});
+    for (const QString &caption : items) {
+        auto *item = new QListWidgetItem(caption, list);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        item->setSizeHint(QSize(0, rowHeight));
+    }
+    // Whole rows only: as many as the given height holds at 13 pixels a row, each as
+    // high as it needs.
+    const int frame = 2 * list->frameWidth();
+    const int rows = (geometry.height() - frame) / 13;
+    list->setGeometry(geometry.x(), geometry.y(), geometry.width(), frame + rows * rowHeight);
+    return list;
+}
+
+QPushButton *TfmMain::CreateButton(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry,
+                                   const QString &hint)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    button->setStatusTip(hint);
+    return button;
+}
+
+TrsEdit *TfmMain::CreateValueBox(QWidget *parent, const ValueBoxSpec &spec, const QRect &geometry)
+{
+    auto *box = new TrsEdit(parent);
+    box->setObjectName(spec.name);
+    box->setGeometry(geometry);
+    QFont font = FixedPitchFont();
+    font.setBold(spec.bold);
+    box->setFont(font);
+    box->setFormat(spec.format);
+    if (spec.digits > 0)
+        box->setDigits(spec.digits);
+    box->setDecimals(0);
+    box->setMinValue(spec.minValue);
+    box->setMaxValue(spec.maxValue);
+    box->setMaxChars(spec.maxChars);
+    box->setOptions(spec.options | TrsEdit::soShowGray | TrsEdit::soEnterToTab);
+    box->setLocator(true);
+    const bool isNumber = spec.format != TrsEdit::Format::Text;
+    box->setAlignment((isNumber ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    box->setEnabled(spec.enabled);
+    box->setStatusTip(spec.hint);
+    // The box already holds 0, so setting the value would not build its text.
+    if (isNumber && spec.options.testFlag(TrsEdit::soShowZero))
+        box->setText("0");
+    return box;
+}
