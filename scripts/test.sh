@@ -9,7 +9,7 @@ options=()
 if [ "${1:-}" = "--sanitize" ]; then
     build_dir="$QUERNWICK_ROOT/build-sanitize"
     options=(-DQUERNWICK_SANITIZE=ON)
-    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+    export ASAN_OPTIONS=abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 
