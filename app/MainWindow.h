@@ -5,6 +5,7 @@
 // WeaponsPage.cpp and CharacterPages.cpp.
 
 #include "game/GameDefs.h"
+#include "state/ZSTproc.h"
 #include "support/Dialogs.h"
 #include "support/rsEdit.h"
 
@@ -14,6 +15,8 @@
 #include <QRgb>
 
 #include <array>
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -31,6 +34,10 @@ class QTimer;
 class TrsFlyOverButton;
 enum class UtilityItem;
 
+// True while the window's own modal dialog (the skill dialog, the reload question) is open,
+// so that the check for outside changes keeps quiet.
+inline bool ModalBusy = false;
+
 class TfmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -39,6 +46,19 @@ public:
 
     // The child control of that name, letter case ignored; nullptr if there is none.
     QWidget *findControl(const QString &name) const;
+
+    // Document: the open save state's bytes (none while no file is open) and who is in the party.
+    std::optional<::StateBuffer> Buffer;
+    bool BoyPresent = false;
+    bool GirlPresent = false;
+    bool SpritePresent = false;
+
+    // Page passes: every page filled from Buffer after an open, and written back into it
+    // before a save. The edits live in the controls in between.
+    void LoadScreens();
+    void SaveScreens();
+    // Takes the number still being typed into the focused value box, as leaving the box would.
+    void CommitPendingEdit();
 
 protected:
     // Sees every event of the application first: hints and page keys.
@@ -154,6 +174,13 @@ private:
     TrsEdit *eBarrels = nullptr;
     TrsEdit *eUnknownUtil = nullptr;
 
+    // The count box of item number 0..5, 10 or 11; nullptr for the four items of
+    // clbUtilItems and for numbers that have no control.
+    TrsEdit *ItemCountBox(int item) const;
+    void LoadItemRing();
+    void SaveItemRing();
+    void ApplyGoodiesClick();
+
     // Equipment page
     static constexpr int ArmorSlotsPerGroup = 11;
     using ArmorButtons = std::array<TrsFlyOverButton *, ArmorSlotsPerGroup>;
@@ -178,6 +205,30 @@ private:
     ColumnMenu *pBodyArmor = nullptr;
     ColumnMenu *pWristArmor = nullptr;
 
+public:
+    // One armour group between the open save state and its eleven slots; firstField picks the
+    // group: 4 head gear, 15 body armour, 26 wrist armour. Saving packs the pieces to the front.
+    void GetEquipmentValues(int firstField);
+    void PutEquipmentValues(int firstField);
+
+private:
+    // The armour number the caption names in the group that starts at firstField; 255 for none.
+    static std::uint8_t MatchArmorName(const QString &caption, int firstField);
+    void FlyOverPopup(TrsFlyOverButton *sender);
+    void OnEquipChoose(QAction *entry);
+    void EquipChange(TrsFlyOverButton *button);
+    // The button and wearer label of a slot by its tag (1..33 across the page); nullptr for another.
+    TrsFlyOverButton *ArmorButton(int slotTag) const;
+    QLabel *WearerLabel(int slotTag) const;
+    void ConnectEquipmentPage();
+
+    // Tag of the armour button whose menu was opened last; 0 before the first.
+    int CurrentArmorSlot = 0;
+    // By slot tag - 1: the stored number of a piece that has no name in its group, which a save
+    // writes back until a choice from the menu replaces it.
+    std::array<std::optional<std::uint8_t>, 3 * ArmorSlotsPerGroup> UnnamedArmor{};
+    bool EquipmentPageConnected = false;
+
     // Weapons page
     void CreateWeaponsPage();
     void CreateWeaponsMenu();
@@ -197,6 +248,28 @@ private:
     QAction *pWeaponEquippedBoy = nullptr;
     QAction *pWeaponEquippedGirl = nullptr;
     QAction *pWeaponEquippedSprite = nullptr;
+
+public:
+    // The eight rows between the open save state and the page.
+    void GetWeaponValues();
+    void PutWeaponValues();
+    // Sets each owned weapon's stored level to what its forge counters give and fills the rows
+    // again, dropping unsaved changes on the page.
+    void RepairWeaponLevels();
+
+private:
+    void OnWeaponEquipChoose(QAction *entry);
+    // Takes the wearer off every holder picture that shows it; 0 takes nobody off.
+    void ReleaseWearer(int code);
+    void BlankWearerImage(QLabel *image);
+    void DrawWearerImage(QLabel *image, int code);
+    // The repair button and the six skill buttons of the character pages.
+    void ButtonClick(QPushButton *sender);
+    void ConnectWeaponsPage();
+
+    // The holder picture pWeapons was opened on last.
+    QLabel *WeaponsPopupComponent = nullptr;
+    bool WeaponsPageConnected = false;
 
     // Character pages
     struct TCharacterPage {
@@ -220,9 +293,83 @@ private:
     // Index 0 Boy, 1 Girl, 2 Sprite.
     std::array<TCharacterPage, CharacterCount> CharacterPages{};
 
+    // Experience, level and what the next level needs; the status ailments.
+    void GetCharacterValues();
+    void PutCharacterValues();
+    void GetStatusValues();
+    void PutStatusValues();
+    // Sets the skill buttons of the character page brought to the front.
+    void PageControl1Change();
+    // The Goodies menu's and the page control's handlers, connected at the first load:
+    // until then both are disabled.
+    void ConnectPageHandlers();
+
     // Document life
+public:
+    // The file that Save writes and the watch looks at. It differs from the open dialog's
+    // file name, which Reload reads, only after Save As.
+    QString StateFilePath;
+    // The file's modification time when it was last read or written; none when it could
+    // not be had.
+    std::optional<std::filesystem::file_time_type> StateFileTime;
+
+    // Sets the three presence flags from the buffer; a save state is usable only with the Boy.
+    bool CheckParty();
+    // Opens a file named at start, as if it had been chosen from the recent files.
+    void OpenFromCommandLine(const QString &path);
+
+public slots:
+    // The one load routine; the sender says which: mFileOpen, mFileReload or a recent file.
+    void mFileOpenClick(QObject *Sender);
+    // Save when the sender is mFileSave, Save As when it is mFileSaveAs.
+    void SaveFile(QObject *Sender);
+    // The watch for the file being rewritten from outside.
+    void Timer1Timer();
+    void AppActivate();
+    void AppDeActivate();
+    // Opens the recent file of the sender's entry.
+    void MRUclick(QObject *Sender);
+
+private:
+    void ConnectDocumentCommands();
+    void ConnectFileWatch();
+    void CloseDocument();
+    void EnableDocumentCommands(bool enabled);
+    void SetCaption(const QString &caption);
+    // The last-write time at full precision; none when there is no such regular file.
+    static std::optional<std::filesystem::file_time_type> FileAge(const QString &path);
 
     // Recent files
+public:
+    // At most four full paths, the most recently opened first.
+    QStringList MRUList;
+    // Puts a file just opened at the front of the list and of the File menu.
+    void AddRecentFile(const QString &path);
+
+private slots:
+    void mFileMRUclearClick();
+
+private:
+    // Item N shows entry N and is enabled exactly when the list holds at least N entries;
+    // Clear List is enabled while the list is not empty.
+    void RefreshRecentFileMenu();
 
     // Settings
+public:
+    // The default folder for save states and whether the end of the run stores the settings.
+    QString DefaultPath;
+    bool SaveSettingsOnExit = true;
+
+private slots:
+    void mOptionsSettingsClick();
+
+private:
+    // Options, Settings and File, Clear List.
+    void ConnectSettingsCommands();
+    // Reads the stored settings into the window; a store that cannot be read is reported.
+    void LoadWindowSettings();
+    // Stores them at the end of the run when SaveSettingsOnExit is set.
+    void SaveWindowSettings();
+
+    friend class TestMainWindowSettings;
 };

@@ -89,6 +89,7 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent)
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(120000);
     Timer1->start();
+    ConnectDocumentCommands();
 
     FixClientSize();
     FormCreate();
@@ -104,11 +105,15 @@ void TfmMain::FormCreate()
     mFileSave->setEnabled(false);
     // Hints and the page keys need to see the events of every control before the control does.
     qApp->installEventFilter(this);
+    ConnectFileWatch();
+    ConnectSettingsCommands();
+    LoadWindowSettings();
 }
 
 void TfmMain::FormDestroy()
 {
     qApp->removeEventFilter(this);
+    SaveWindowSettings();
 }
 
 QWidget *TfmMain::findControl(const QString &name) const

@@ -12,5 +12,8 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(ProgramIcon());
     TfmMain fmMain;
     fmMain.show();
+    // A save state named on the command line opens at once, as a recent file would.
+    if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1)
+        fmMain.OpenFromCommandLine(arguments.at(1));
     return QApplication::exec();
 }

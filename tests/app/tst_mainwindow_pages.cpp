@@ -2,6 +2,7 @@
 // and what blanking them leaves.
 
 #include "app/MainWindow.h"
+#include "tests/settings/StoreFixture.h"
 #include "game/GameDefs.h"
 #include "support/ColumnMenu.h"
 #include "support/Controls.h"
@@ -59,6 +60,7 @@ private:
         return widget;
     }
 
+    StoreFixture store;  // a settings store of each test's own
     std::unique_ptr<TfmMain> window;
 };
 
@@ -82,6 +84,7 @@ QString Caption(const QWidget *widget)
 
 void TestMainWindowPages::init()
 {
+    QVERIFY(store.startTest());
     window = std::make_unique<TfmMain>();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));

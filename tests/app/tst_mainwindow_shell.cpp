@@ -1,6 +1,7 @@
 // The frame of the main window: menus, status-bar hints, page keys and the About box.
 
 #include "app/MainWindow.h"
+#include "tests/settings/StoreFixture.h"
 #include "support/Dialogs.h"
 
 #include <QAction>
@@ -78,6 +79,7 @@ private:
         QTest::keyClick(static_cast<QWidget *>(nullptr), key, modifiers);
     }
 
+    StoreFixture store;  // a settings store of each test's own
     std::unique_ptr<TfmMain> window;
 };
 
@@ -88,6 +90,7 @@ void TestMainWindowShell::initTestCase()
 
 void TestMainWindowShell::init()
 {
+    QVERIFY(store.startTest());
     window = std::make_unique<TfmMain>();
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));

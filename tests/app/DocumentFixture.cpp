@@ -1,0 +1,144 @@
+#include "DocumentFixture.h"
+
+#include "game/FieldAccess.h"
+#include "support/Dialogs.h"
+#include "tools/StateBuilder.h"
+
+#include <QAction>
+#include <QFile>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+std::filesystem::path FileSystemPath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+}  // namespace
+
+DocumentFixture::DocumentFixture()
+{
+    // The window reads its settings when it is made and writes them when it goes.
+    valid_ = settingsDir_.isValid() && filesDir_.isValid()
+             && qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsDir_.path()));
+    MessageBox::setTestMode(true);
+    MessageBox::takeShown();
+    TFileDialog::takeExecuted();
+    window_ = std::make_unique<TfmMain>();
+    window_->show();
+    valid_ = valid_ && QTest::qWaitForWindowExposed(window_.get());
+    // What showing the window may have asked is not the test's business.
+    MessageBox::takeShown();
+}
+
+DocumentFixture::~DocumentFixture()
+{
+    window_.reset();
+    ModalBusy = false;
+}
+
+QString DocumentFixture::path(const QString &fileName) const
+{
+    return filesDir_.filePath(fileName);
+}
+
+QString DocumentFixture::writeState(const QString &fileName, const StateBuffer &state, std::int32_t count) const
+{
+    const QString file = path(fileName);
+    if (!SaveStateFile(file, state, count < 0 ? state.length() : count))
+        qFatal("cannot write %s", qPrintable(file));
+    return file;
+}
+
+QByteArray DocumentFixture::readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+std::filesystem::file_time_type DocumentFixture::fileTime(const QString &path)
+{
+    return std::filesystem::last_write_time(FileSystemPath(path));
+}
+
+void DocumentFixture::setFileTime(const QString &path, std::filesystem::file_time_type time)
+{
+    std::filesystem::last_write_time(FileSystemPath(path), time);
+}
+
+void DocumentFixture::rewriteLater(const QString &path, const StateBuffer &state, std::chrono::seconds later,
+                                   std::int32_t count) const
+{
+    if (!SaveStateFile(path, state, count < 0 ? state.length() : count))
+        qFatal("cannot write %s", qPrintable(path));
+    setFileTime(path, window_->StateFileTime.value() + later);
+}
+
+QAction *DocumentFixture::action(const char *name) const
+{
+    auto *found = window_->findChild<QAction *>(name);
+    if (!found)
+        qFatal("no action named %s", name);
+    return found;
+}
+
+void DocumentFixture::open(const QString &path) const
+{
+    TFileDialog::setNextFileName(path);
+    trigger("mFileOpen");
+}
+
+void DocumentFixture::trigger(const char *name) const
+{
+    action(name)->trigger();
+}
+
+QString DocumentFixture::text(const QString &valueBox) const
+{
+    return control<QLineEdit>(valueBox)->text();
+}
+
+QString DocumentFixture::currentPage() const
+{
+    return control<QTabWidget>("PageControl1")->currentWidget()->objectName();
+}
+
+void DocumentFixture::showPage(const char *page) const
+{
+    control<QTabWidget>("PageControl1")->setCurrentWidget(window_->findControl(page));
+}
+
+QString DocumentFixture::statusText() const
+{
+    return window_->findChild<QStatusBar *>("sBar")->currentMessage();
+}
+
+bool DocumentFixture::commandsEnabled() const
+{
+    return control<QTabWidget>("PageControl1")->isEnabled() && action("mFileSave")->isEnabled()
+           && action("mFileSaveAs")->isEnabled() && action("mFileReload")->isEnabled()
+           && action("mGoodies")->isEnabled();
+}
+
+bool DocumentFixture::commandsDisabled() const
+{
+    return !control<QTabWidget>("PageControl1")->isEnabled() && !action("mFileSave")->isEnabled()
+           && !action("mFileSaveAs")->isEnabled() && !action("mFileReload")->isEnabled()
+           && !action("mGoodies")->isEnabled();
+}
+
+StateBuffer DemoWithGold(std::uint32_t gold)
+{
+    StateBuffer state = StateBuilder::demo();
+    PutField(state, gold, 0, GoldField);
+    return state;
+}

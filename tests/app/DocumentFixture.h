@@ -1,0 +1,72 @@
+#pragma once
+// A main window with a settings folder of its own and a folder for save-state files, for
+// tests that open, save and watch files. Every question the window asks is answered
+// through the dialog seam, and every file lives in the fixture's temporary folders.
+
+#include "app/MainWindow.h"
+#include "state/ZSTproc.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+class QAction;
+
+class DocumentFixture {
+public:
+    DocumentFixture();
+    ~DocumentFixture();
+
+    bool isValid() const { return valid_; }
+    TfmMain &window() const { return *window_; }
+
+    // A file name in the folder of save states.
+    QString path(const QString &fileName) const;
+    // Writes the state (or its first count bytes) as that file and returns its path.
+    QString writeState(const QString &fileName, const StateBuffer &state, std::int32_t count = -1) const;
+    static QByteArray readFile(const QString &path);
+    static std::filesystem::file_time_type fileTime(const QString &path);
+    static void setFileTime(const QString &path, std::filesystem::file_time_type time);
+    // Rewrites the file as another program would, and dates it that much after the time
+    // the window remembers.
+    void rewriteLater(const QString &path, const StateBuffer &state, std::chrono::seconds later,
+                      std::int32_t count = -1) const;
+
+    QAction *action(const char *name) const;
+    // File > Open answered with path.
+    void open(const QString &path) const;
+    // Chooses a menu item as the user would.
+    void trigger(const char *name) const;
+
+    template <typename T>
+    T *control(const QString &name) const
+    {
+        auto *found = qobject_cast<T *>(window_->findControl(name));
+        if (!found)
+            qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+        return found;
+    }
+    // Text of a page's value box.
+    QString text(const QString &valueBox) const;
+    QString currentPage() const;
+    void showPage(const char *page) const;
+    QString statusText() const;
+    // The four commands that need a document, and the page control: all enabled or all disabled.
+    bool commandsEnabled() const;
+    bool commandsDisabled() const;
+
+private:
+    QTemporaryDir settingsDir_;
+    QTemporaryDir filesDir_;
+    bool valid_ = false;
+    std::unique_ptr<TfmMain> window_;
+};
+
+// The demo party with another amount of gold.
+StateBuffer DemoWithGold(std::uint32_t gold);
+// Field number of the party's gold.
+inline constexpr int GoldField = 57;

@@ -1,0 +1,534 @@
+// Opening, reloading and saving save-state files end to end, with every answer given
+// through the dialog seam and every file in a temporary folder.
+
+#include "DocumentFixture.h"
+
+#include "game/FieldAccess.h"
+#include "game/GameDefs.h"
+#include "support/Dialogs.h"
+#include "tools/StateBuilder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using Shown = QList<std::tuple<MessageBox::Kind, QString, MessageBox::Buttons>>;
+
+// The boxes shown since the last call, without their titles (the kinds give those).
+Shown TakeShown()
+{
+    Shown shown;
+    for (const MessageBox::Shown &box : MessageBox::takeShown())
+        shown.append({box.kind, box.text, box.buttons});
+    return shown;
+}
+
+const QString LoadFailed = "Couldn't load the file!  The file might be in use.  Try again later.";
+const QString ReloadFailed = "Couldn't Reload.  The file might be in use.  Try again later.";
+const QString Unusable =
+    "This SaveState either isn't from Secret of Mana or it was taken outside of actual game-play.  If it is from "
+    "Secret of Mana, then probably it's too early in the quest.  Play until the Boy's information is visible. "
+    "(just after the Boy-pulls-the-sword-from-the-stone scene)\n\nCan't Continue.";
+const QString ChangedOutside = "The Save-State has changed from outside the program.  If you save now, you might "
+                               "lose progress in the game.  Do you want to Overwrite the Save-State?";
+
+// Bytes up to and including the Boy's party flag: the least a usable state can hold.
+constexpr std::int32_t HoldsTheBoy = WramFileOffset + PartyFlagAddress(0) + 1;
+
+QByteArray BytesOf(const StateBuffer &state)
+{
+    return QByteArray(reinterpret_cast<const char *>(state.bytes.data()), state.length());
+}
+
+// The work-RAM address of the first byte that differs, or the file offset when it lies
+// before the work RAM; "same" when the files are equal.
+QString FirstDifference(const QByteArray &actual, const QByteArray &expected)
+{
+    const qsizetype common = std::min(actual.size(), expected.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        if (actual[i] != expected[i]) {
+            return i < WramFileOffset ? QString("file offset %1").arg(i)
+                                      : QString("work RAM %1").arg(i - WramFileOffset, 4, 16, QChar('0'));
+        }
+    }
+    return actual.size() == expected.size() ? QString("same") : QString("length %1").arg(actual.size());
+}
+
+}  // namespace
+
+class TestDocumentLife : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void openShowsAUsableState_data();
+    void openShowsAUsableState();
+    void unusableStateLeavesNoDocument_data();
+    void unusableStateLeavesNoDocument();
+    void unreadableFileLeavesNoDocument_data();
+    void unreadableFileLeavesNoDocument();
+    void cancelledOpenChangesNothing();
+    void dialogsStartInTheDefaultFolder();
+    void otherSendersDoNothing_data();
+    void otherSendersDoNothing();
+    void reloadKeepsThePageAndReadsTheFileAgain();
+    void failedReloadKeepsTheDocument();
+    void recentFileOpens();
+    void deletedRecentFileStaysInTheList();
+    void commandLineOpensLikeARecentFile_data();
+    void commandLineOpensLikeARecentFile();
+    void editsReachTheFileAndNothingElse_data();
+    void editsReachTheFileAndNothingElse();
+    void saveAsksAboutAnOutsideChange_data();
+    void saveAsksAboutAnOutsideChange();
+    void saveRightAfterASaveDoesNotAsk();
+    void saveAsKeepsTheDocumentsName();
+    void saveReportsAVanishedFile();
+    void saveReportsAFailedWrite();
+
+private:
+    std::unique_ptr<DocumentFixture> f;
+};
+
+void TestDocumentLife::init()
+{
+    f = std::make_unique<DocumentFixture>();
+    QVERIFY(f->isValid());
+}
+
+void TestDocumentLife::cleanup()
+{
+    f.reset();
+    TakeShown();
+    TFileDialog::takeExecuted();
+}
+
+void TestDocumentLife::openShowsAUsableState_data()
+{
+    QTest::addColumn<std::int32_t>("length");
+    QTest::newRow("complete") << CompleteStateSize;
+    QTest::newRow("cut right after the Boy's party flag") << HoldsTheBoy;
+}
+
+void TestDocumentLife::openShowsAUsableState()
+{
+    QFETCH(std::int32_t, length);
+    const QString first = f->writeState("First.ZST", StateBuilder(5).buffer());
+    const QString path = f->writeState("Mid Game.zs1", DemoWithGold(4321), length);
+    f->open(first);
+    f->showPage("tsWeaponInfo");
+
+    f->open(path);
+    QCOMPARE(TakeShown(), Shown{});
+    QCOMPARE(f->window().windowTitle(), "Quernwick - Mid Game.zs1");
+    QCOMPARE(QGuiApplication::applicationDisplayName(), "Quernwick - Mid Game.zs1");
+    QVERIFY(f->commandsEnabled());
+    QCOMPARE(f->currentPage(), "tsPartyInfo");
+    QCOMPARE(f->text("eBoyName"), "RANDI");
+    QCOMPARE(f->text("eGold"), "4321");
+    QCOMPARE(f->window().StateFilePath, path);
+    QCOMPARE(f->window().StateFileTime, DocumentFixture::fileTime(path));
+    QCOMPARE(BytesOf(f->window().Buffer.value()), DocumentFixture::readFile(path));
+    QCOMPARE(f->window().MRUList, QStringList({path, first}));
+    QCOMPARE(f->action("mFileMRU1")->text(), "&1 " + path);
+}
+
+void TestDocumentLife::unusableStateLeavesNoDocument_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("bytes");
+
+    StateBuilder noBoy(7);
+    noBoy.setAbsent(0);
+    const QByteArray demo = BytesOf(StateBuilder::demo());
+    QTest::newRow("Boy absent") << QByteArray("mFileOpen") << BytesOf(noBoy.buffer());
+    QTest::newRow("cut before the Boy's party flag") << QByteArray("mFileOpen") << demo.left(HoldsTheBoy - 1);
+    QTest::newRow("empty file") << QByteArray("mFileOpen") << QByteArray();
+    QTest::newRow("reload: Boy absent") << QByteArray("mFileReload") << BytesOf(noBoy.buffer());
+}
+
+void TestDocumentLife::unusableStateLeavesNoDocument()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, bytes);
+    const QString path = f->writeState("State.ZST", StateBuilder::demo());
+    f->open(path);
+    QVERIFY(f->commandsEnabled());
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+    if (command == "mFileOpen")
+        f->open(path);
+    else
+        f->trigger(command);
+
+    QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Warning, Unusable, MessageBox::Buttons::Ok}}));
+    QCOMPARE(f->statusText(), "Unusable save-state selected!  Try a different one.");
+    QVERIFY(!f->window().Buffer);
+    QVERIFY(f->commandsDisabled());
+    QCOMPARE(f->window().windowTitle(), "Quernwick");
+    QCOMPARE(QGuiApplication::applicationDisplayName(), "Quernwick");
+    QCOMPARE(f->text("eBoyName"), "");
+    QCOMPARE(f->text("eGold"), "0");
+    QCOMPARE(f->window().MRUList, QStringList{path});
+
+    // Nothing is left that Save could write.
+    f->window().SaveFile(f->action("mFileSave"));
+    QCOMPARE(DocumentFixture::readFile(path), bytes);
+}
+
+void TestDocumentLife::unreadableFileLeavesNoDocument_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("isFolder");
+    QTest::newRow("missing file") << "Missing.ZST" << false;
+    QTest::newRow("a folder") << "Folder.ZST" << true;
+}
+
+void TestDocumentLife::unreadableFileLeavesNoDocument()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, isFolder);
+    const QString usable = f->writeState("Usable.ZST", StateBuilder::demo());
+    f->open(usable);
+    const QString path = f->path(fileName);
+    if (isFolder)
+        QVERIFY(QDir().mkdir(path));
+
+    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+    f->open(path);
+    QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Information, LoadFailed, MessageBox::Buttons::Ok}}));
+    QVERIFY(!f->window().Buffer);
+    QVERIFY(f->commandsDisabled());
+    // The caption is left as it was.
+    QCOMPARE(f->window().windowTitle(), "Quernwick - Usable.ZST");
+    QCOMPARE(f->window().MRUList, QStringList{usable});
+}
+
+void TestDocumentLife::cancelledOpenChangesNothing()
+{
+    const QString path = f->writeState("Kept.ZST", StateBuilder::demo());
+    f->open(path);
+    f->showPage("tsArmor");
+    const QByteArray bytes = BytesOf(f->window().Buffer.value());
+
+    TFileDialog::takeExecuted();
+    f->open(QString());
+    QCOMPARE(TFileDialog::takeExecuted().size(), 1);
+    QCOMPARE(TakeShown(), Shown{});
+    QCOMPARE(f->window().windowTitle(), "Quernwick - Kept.ZST");
+    QCOMPARE(BytesOf(f->window().Buffer.value()), bytes);
+    QCOMPARE(f->window().StateFilePath, path);
+    QCOMPARE(f->currentPage(), "tsArmor");
+    QVERIFY(f->commandsEnabled());
+}
+
+void TestDocumentLife::dialogsStartInTheDefaultFolder()
+{
+    const QString path = f->writeState("Any.ZST", StateBuilder::demo());
+    f->window().DefaultPath = QDir::tempPath();
+    TFileDialog::takeExecuted();
+    f->open(path);
+    TFileDialog::setNextFileName(QString());
+    f->trigger("mFileSaveAs");
+
+    const QList<TFileDialog::Executed> executed = TFileDialog::takeExecuted();
+    QCOMPARE(executed.size(), 2);
+    QCOMPARE(executed[0].title, "Open ZSNES Save-State...");
+    QCOMPARE(executed[0].initialDir, QDir::tempPath());
+    QCOMPARE(executed[1].title, "Save ZST Save-State File...");
+    QCOMPARE(executed[1].initialDir, QDir::tempPath());
+    // A cancelled Save As writes nothing and keeps the document's file.
+    QCOMPARE(f->window().StateFilePath, path);
+    QCOMPARE(TakeShown(), Shown{});
+}
+
+void TestDocumentLife::otherSendersDoNothing_data()
+{
+    QTest::addColumn<QByteArray>("sender");
+    QTest::newRow("File menu title") << QByteArray("mFile");
+    QTest::newRow("Exit") << QByteArray("mFileExit");
+    QTest::newRow("no sender") << QByteArray();
+}
+
+void TestDocumentLife::otherSendersDoNothing()
+{
+    QFETCH(QByteArray, sender);
+    const QString path = f->writeState("Open.ZST", StateBuilder::demo());
+    f->open(path);
+    // What a reload would read, and what a save would overwrite.
+    const QByteArray rewritten = BytesOf(DemoWithGold(1));
+    f->rewriteLater(path, DemoWithGold(1), 1s);
+    TFileDialog::takeExecuted();
+
+    QObject *item = sender.isEmpty() ? nullptr : f->action(sender.constData());
+    f->window().mFileOpenClick(item);
+    f->window().SaveFile(item);
+    QCOMPARE(TFileDialog::takeExecuted().size(), 0);
+    QCOMPARE(TakeShown(), Shown{});
+    QCOMPARE(f->text("eGold"), "123456");
+    QCOMPARE(DocumentFixture::readFile(path), rewritten);
+}
+
+void TestDocumentLife::reloadKeepsThePageAndReadsTheFileAgain()
+{
+    const QString path = f->writeState("Reload.ZST", StateBuilder::demo());
+    f->open(path);
+    f->showPage("tsBoyInfo");
+    f->rewriteLater(path, DemoWithGold(777), 3s);
+
+    f->trigger("mFileReload");
+    QCOMPARE(TakeShown(), Shown{});
+    QCOMPARE(f->currentPage(), "tsBoyInfo");
+    QCOMPARE(f->text("eGold"), "777");
+    QCOMPARE(f->window().windowTitle(), "Quernwick - Reload.ZST");
+    QCOMPARE(f->window().StateFileTime, DocumentFixture::fileTime(path));
+    QVERIFY(f->commandsEnabled());
+}
+
+void TestDocumentLife::failedReloadKeepsTheDocument()
+{
+    const QString path = f->writeState("Gone.ZST", StateBuilder::demo());
+    f->open(path);
+    const QByteArray bytes = BytesOf(f->window().Buffer.value());
+    QVERIFY(QFile::remove(path));
+
+    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+    f->trigger("mFileReload");
+    QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Warning, ReloadFailed, MessageBox::Buttons::Ok}}));
+    QCOMPARE(BytesOf(f->window().Buffer.value()), bytes);
+    QCOMPARE(f->text("eGold"), "123456");
+    QVERIFY(f->commandsEnabled());
+    QCOMPARE(f->window().windowTitle(), "Quernwick - Reloading Gone.ZST");
+    QCOMPARE(QGuiApplication::applicationDisplayName(), "Quernwick - Reloading Gone.ZST");
+}
+
+void TestDocumentLife::recentFileOpens()
+{
+    const QString first = f->writeState("First.ZST", DemoWithGold(1));
+    const QString second = f->writeState("Second.ZST", DemoWithGold(2));
+    f->open(first);
+    f->open(second);
+    f->showPage("tsArmor");
+    TFileDialog::takeExecuted();
+
+    f->trigger("mFileMRU2");
+    QCOMPARE(TFileDialog::takeExecuted().size(), 0);
+    QCOMPARE(TakeShown(), Shown{});
+    QCOMPARE(f->text("eGold"), "1");
+    QCOMPARE(f->currentPage(), "tsPartyInfo");
+    QCOMPARE(f->window().StateFilePath, first);
+    QCOMPARE(f->window().MRUList, QStringList({first, second}));
+}
+
+void TestDocumentLife::deletedRecentFileStaysInTheList()
+{
+    const QString first = f->writeState("First.ZST", DemoWithGold(1));
+    const QString second = f->writeState("Second.ZST", DemoWithGold(2));
+    f->open(first);
+    f->open(second);
+    QVERIFY(QFile::remove(first));
+
+    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+    f->trigger("mFileMRU2");
+    QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Information, LoadFailed, MessageBox::Buttons::Ok}}));
+    QVERIFY(!f->window().Buffer);
+    QVERIFY(f->commandsDisabled());
+    QCOMPARE(f->window().MRUList, QStringList({second, first}));
+    QVERIFY(f->action("mFileMRU2")->isEnabled());
+}
+
+void TestDocumentLife::commandLineOpensLikeARecentFile_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("existing file") << true;
+    QTest::newRow("missing file") << false;
+}
+
+void TestDocumentLife::commandLineOpensLikeARecentFile()
+{
+    QFETCH(bool, exists);
+    const QString path = f->path("Started.ZST");
+    if (exists)
+        f->writeState("Started.ZST", StateBuilder::demo());
+    const QString startFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(QFileInfo(path).path()));
+    TFileDialog::takeExecuted();
+    if (!exists)
+        MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+
+    f->window().OpenFromCommandLine("Started.ZST");
+    QVERIFY(QDir::setCurrent(startFolder));
+    QCOMPARE(TFileDialog::takeExecuted().size(), 0);
+    // Kept whole, so that the recent file does not depend on the folder the program started in.
+    QCOMPARE(f->window().StateFilePath, QFileInfo(path).absoluteFilePath());
+    if (exists) {
+        QCOMPARE(TakeShown(), Shown{});
+        QCOMPARE(f->window().windowTitle(), "Quernwick - Started.ZST");
+        QVERIFY(f->commandsEnabled());
+        QCOMPARE(f->window().MRUList, QStringList{QFileInfo(path).absoluteFilePath()});
+    } else {
+        QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Information, LoadFailed, MessageBox::Buttons::Ok}}));
+        QCOMPARE(f->window().windowTitle(), "Quernwick");
+        QVERIFY(f->commandsDisabled());
+        QCOMPARE(f->window().MRUList, QStringList{});
+    }
+}
+
+void TestDocumentLife::editsReachTheFileAndNothingElse_data()
+{
+    QTest::addColumn<QString>("gold");  // typed into the box; empty: no edit
+    QTest::addColumn<QString>("name");
+    QTest::newRow("no edits") << QString() << QString();
+    QTest::newRow("gold still being typed, a name") << "98765" << "BOB";
+}
+
+void TestDocumentLife::editsReachTheFileAndNothingElse()
+{
+    QFETCH(QString, gold);
+    QFETCH(QString, name);
+    const StateBuffer demo = StateBuilder::demo();
+    const QString path = f->writeState("RoundTrip.ZST", demo);
+    f->open(path);
+
+    StateBuffer expected = demo;
+    if (!name.isEmpty()) {
+        auto *box = f->control<TrsEdit>("eBoyName");
+        box->setText(name);
+        box->commit();
+        QVERIFY(PutField(expected, name, 0, 1));
+    }
+    if (!gold.isEmpty()) {
+        // Typed and not yet taken: the save takes it.
+        auto *box = f->control<TrsEdit>("eGold");
+        f->showPage("tsPartyInfo");
+        box->setFocus();
+        QCOMPARE(QApplication::focusWidget(), box);
+        box->selectAll();
+        QTest::keyClicks(box, gold);
+        QVERIFY(PutField(expected, gold.toUInt(), 0, GoldField));
+    }
+    f->trigger("mFileSave");
+    QCOMPARE(TakeShown(), Shown{});
+    QCOMPARE(FirstDifference(DocumentFixture::readFile(path), BytesOf(expected)), "same");
+    QCOMPARE(f->window().StateFileTime, DocumentFixture::fileTime(path));
+}
+
+void TestDocumentLife::saveAsksAboutAnOutsideChange_data()
+{
+    QTest::addColumn<int>("secondsLater");
+    QTest::addColumn<MessageBox::Answer>("answer");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("later, No") << 5 << MessageBox::Answer::No << false;
+    QTest::newRow("earlier, No") << -5 << MessageBox::Answer::No << false;
+    QTest::newRow("later, Yes") << 5 << MessageBox::Answer::Yes << true;
+    QTest::newRow("later, closed") << 5 << MessageBox::Answer::Closed << false;
+}
+
+void TestDocumentLife::saveAsksAboutAnOutsideChange()
+{
+    QFETCH(int, secondsLater);
+    QFETCH(MessageBox::Answer, answer);
+    QFETCH(bool, written);
+    const QString path = f->writeState("Played.ZST", StateBuilder::demo());
+    f->open(path);
+    f->control<TrsEdit>("eGold")->setValue(55);
+    const StateBuffer outside = DemoWithGold(999);
+    f->rewriteLater(path, outside, std::chrono::seconds(secondsLater));
+
+    MessageBox::setNextAnswer(answer);
+    f->trigger("mFileSave");
+    QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Warning, ChangedOutside, MessageBox::Buttons::YesNo}}));
+    QCOMPARE(DocumentFixture::readFile(path), BytesOf(written ? DemoWithGold(55) : outside));
+    if (written)
+        QCOMPARE(f->window().StateFileTime, DocumentFixture::fileTime(path));
+}
+
+void TestDocumentLife::saveRightAfterASaveDoesNotAsk()
+{
+    const QString path = f->writeState("Twice.ZST", StateBuilder::demo());
+    f->open(path);
+    f->control<TrsEdit>("eGold")->setValue(1);
+    f->trigger("mFileSave");
+    f->control<TrsEdit>("eGold")->setValue(2);
+    f->trigger("mFileSave");
+    QCOMPARE(TakeShown(), Shown{});
+    QCOMPARE(DocumentFixture::readFile(path), BytesOf(DemoWithGold(2)));
+}
+
+void TestDocumentLife::saveAsKeepsTheDocumentsName()
+{
+    const QString first = f->writeState("First.ZST", StateBuilder::demo());
+    const QString chosen = f->writeState("Chosen.ZST", DemoWithGold(5));
+    f->open(first);
+    f->control<TrsEdit>("eGold")->setValue(111);
+
+    TFileDialog::setNextFileName(chosen);
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    f->trigger("mFileSaveAs");
+    // Another file has another time, so the question comes up.
+    QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Warning, ChangedOutside, MessageBox::Buttons::YesNo}}));
+    QCOMPARE(DocumentFixture::readFile(chosen), BytesOf(DemoWithGold(111)));
+    QCOMPARE(f->window().windowTitle(), "Quernwick - First.ZST");
+    QCOMPARE(f->window().MRUList, QStringList{first});
+
+    f->control<TrsEdit>("eGold")->setValue(222);
+    f->trigger("mFileSave");
+    QCOMPARE(TakeShown(), Shown{});
+    QCOMPARE(DocumentFixture::readFile(chosen), BytesOf(DemoWithGold(222)));
+    QCOMPARE(DocumentFixture::readFile(first), BytesOf(StateBuilder::demo()));
+
+    f->trigger("mFileReload");
+    QCOMPARE(f->text("eGold"), "123456");
+    QCOMPARE(f->window().StateFilePath, first);
+}
+
+void TestDocumentLife::saveReportsAVanishedFile()
+{
+    const QString path = f->writeState("Deleted.ZST", StateBuilder::demo());
+    f->open(path);
+    QVERIFY(QFile::remove(path));
+
+    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+    f->trigger("mFileSave");
+    QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Error, "Couldn't Save: The file no longer exists.",
+                                  MessageBox::Buttons::Ok}}));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestDocumentLife::saveReportsAFailedWrite()
+{
+    const QString path = f->writeState("Open.ZST", StateBuilder::demo());
+    f->open(path);
+    // A folder of that name cannot be replaced by a file.
+    const QString folder = f->path("Folder.ZST");
+    QVERIFY(QDir().mkdir(folder));
+
+    TFileDialog::setNextFileName(folder);
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+    f->trigger("mFileSaveAs");
+    QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Warning, ChangedOutside, MessageBox::Buttons::YesNo},
+                                 {MessageBox::Kind::Error,
+                                  "Couldn't Save the file.  It might be in use.  Try again later.",
+                                  MessageBox::Buttons::Ok}}));
+    QVERIFY(QFileInfo(folder).isDir());
+    QCOMPARE(DocumentFixture::readFile(path), BytesOf(StateBuilder::demo()));
+}
+
+QTEST_MAIN(TestDocumentLife)
+#include "tst_document_life.moc"

@@ -1,0 +1,201 @@
+// The watch for the open file being rewritten from outside: when it asks, when it keeps
+// quiet, and what its answers do.
+
+#include "DocumentFixture.h"
+
+#include "support/Dialogs.h"
+#include "tools/StateBuilder.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString ChangedText = "This Save-State file has changed since it was last loaded.  It is possible that the "
+                            "data on these screens may no longer be current.  Do you wish to load the new data?";
+
+// How many times the watch asked, checking that it asked nothing else.
+int TakeQuestions()
+{
+    int questions = 0;
+    for (const MessageBox::Shown &box : MessageBox::takeShown()) {
+        if (box.kind != MessageBox::Kind::Information || box.text != ChangedText
+            || box.buttons != MessageBox::Buttons::YesNo)
+            return -1;
+        ++questions;
+    }
+    return questions;
+}
+
+enum class Change { OtherLength, SameTime, Earlier, Deleted, ModalDialogOpen, NoDocument };
+
+}  // namespace
+
+class TestFileWatch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void completeRewriteIsOffered_data();
+    void completeRewriteIsOffered();
+    void watchKeepsQuiet_data();
+    void watchKeepsQuiet();
+    void incompleteRewriteStillWarnsOnSave();
+    void activationChecksAtOnceAndTimerRunsOnlyWhileActive();
+    void timerTickChecks();
+
+private:
+    QTimer *timer() const { return f->window().findChild<QTimer *>("Timer1"); }
+
+    std::unique_ptr<DocumentFixture> f;
+    QString path;
+};
+
+void TestFileWatch::init()
+{
+    f = std::make_unique<DocumentFixture>();
+    QVERIFY(f->isValid());
+    path = f->writeState("Watched.ZST", StateBuilder::demo());
+    f->open(path);
+    QVERIFY(f->window().Buffer);
+}
+
+void TestFileWatch::cleanup()
+{
+    f.reset();
+    MessageBox::takeShown();
+}
+
+void TestFileWatch::completeRewriteIsOffered_data()
+{
+    QTest::addColumn<MessageBox::Answer>("answer");
+    QTest::newRow("Yes reloads") << MessageBox::Answer::Yes;
+    QTest::newRow("No asks again") << MessageBox::Answer::No;
+}
+
+void TestFileWatch::completeRewriteIsOffered()
+{
+    QFETCH(MessageBox::Answer, answer);
+    f->showPage("tsWeaponInfo");
+    f->rewriteLater(path, DemoWithGold(31), 1s);
+
+    MessageBox::setNextAnswer(answer);
+    f->window().Timer1Timer();
+    QCOMPARE(TakeQuestions(), 1);
+    QVERIFY(!ModalBusy);
+    if (answer == MessageBox::Answer::Yes) {
+        QCOMPARE(f->text("eGold"), "31");
+        QCOMPARE(f->currentPage(), "tsWeaponInfo");
+        QCOMPARE(f->window().StateFileTime, DocumentFixture::fileTime(path));
+        f->window().Timer1Timer();
+        QCOMPARE(TakeQuestions(), 0);
+    } else {
+        QCOMPARE(f->text("eGold"), "123456");
+        MessageBox::setNextAnswer(MessageBox::Answer::No);
+        f->window().Timer1Timer();
+        QCOMPARE(TakeQuestions(), 1);
+    }
+}
+
+void TestFileWatch::watchKeepsQuiet_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::newRow("another length") << Change::OtherLength;
+    QTest::newRow("the remembered time") << Change::SameTime;
+    QTest::newRow("an earlier time") << Change::Earlier;
+    QTest::newRow("file deleted") << Change::Deleted;
+    QTest::newRow("a modal dialog open") << Change::ModalDialogOpen;
+    QTest::newRow("no document") << Change::NoDocument;
+}
+
+void TestFileWatch::watchKeepsQuiet()
+{
+    QFETCH(Change, change);
+    const StateBuffer rewritten = DemoWithGold(31);
+    switch (change) {
+    case Change::OtherLength:
+        f->rewriteLater(path, rewritten, 1s, CompleteStateSize - 1);
+        break;
+    case Change::SameTime:
+        f->rewriteLater(path, rewritten, 0s);
+        break;
+    case Change::Earlier:
+        f->rewriteLater(path, rewritten, -1s);
+        break;
+    case Change::Deleted:
+        QVERIFY(QFile::remove(path));
+        break;
+    case Change::ModalDialogOpen:
+        f->rewriteLater(path, rewritten, 1s);
+        ModalBusy = true;
+        break;
+    case Change::NoDocument:
+        // An unreadable file leaves no document; the one watched before is then rewritten.
+        MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+        f->open(f->path("Missing.ZST"));
+        MessageBox::takeShown();
+        f->window().StateFilePath = path;
+        f->rewriteLater(path, rewritten, 1s);
+        break;
+    }
+
+    f->window().Timer1Timer();
+    QCOMPARE(TakeQuestions(), 0);
+    QCOMPARE(f->text("eGold"), "123456");
+}
+
+void TestFileWatch::incompleteRewriteStillWarnsOnSave()
+{
+    f->rewriteLater(path, DemoWithGold(31), 1s, CompleteStateSize - 1);
+    f->window().Timer1Timer();
+    QCOMPARE(TakeQuestions(), 0);
+
+    MessageBox::setNextAnswer(MessageBox::Answer::No);
+    f->trigger("mFileSave");
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, MessageBox::Kind::Warning);
+    QVERIFY(shown[0].text.startsWith("The Save-State has changed from outside the program."));
+}
+
+void TestFileWatch::activationChecksAtOnceAndTimerRunsOnlyWhileActive()
+{
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    QVERIFY(!timer()->isActive());
+    f->rewriteLater(path, DemoWithGold(31), 1s);
+    QCOMPARE(TakeQuestions(), 0);
+
+    MessageBox::setNextAnswer(MessageBox::Answer::No);
+    MessageBox::setNextAnswer(MessageBox::Answer::No);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    QCOMPARE(TakeQuestions(), 1);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    QCOMPARE(TakeQuestions(), 1);
+    QVERIFY(timer()->isActive());
+    QCOMPARE(timer()->interval(), 120000);
+
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationHidden);
+    QVERIFY(!timer()->isActive());
+}
+
+void TestFileWatch::timerTickChecks()
+{
+    f->rewriteLater(path, DemoWithGold(31), 1s);
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    // Two minutes are too long to wait for; a tick is a tick.
+    timer()->start(1);
+    QTRY_COMPARE(f->text("eGold"), "31");
+    timer()->stop();
+    QCOMPARE(TakeQuestions(), 1);
+}
+
+QTEST_MAIN(TestFileWatch)
+#include "tst_file_watch.moc"
