@@ -17,7 +17,6 @@ struct TfmMain::ArmorGroupSpec {
     const char *labelName;  // %1: the slot number
     const char *buttonPrefix;
     int firstTag;
-    std::span<const std::string_view> names;
 };
 
 void TfmMain::CreateEquipmentPage()
@@ -25,13 +24,13 @@ void TfmMain::CreateEquipmentPage()
     pHeadGear = CreateArmorMenu("pHeadGear", HeadGearNames, 1, HeadGearPicture);
     pBodyArmor = CreateArmorMenu("pBodyArmor", BodyArmorNames, 101, BodyArmorPicture);
     pWristArmor = CreateArmorMenu("pWristArmor", WristArmorNames, 201, WristArmorPicture);
-    gpHeadGear = CreateArmorGroup({"gpHeadGear", "HeadGear", 2, "labHG%1Equipped", "flyHeadGear", 1, HeadGearNames},
+    gpHeadGear = CreateArmorGroup({"gpHeadGear", "HeadGear", 2, "labHG%1Equipped", "flyHeadGear", 1},
                                   pHeadGear, labHGEquipped, flyHeadGear);
     gpBodyArmor =
-        CreateArmorGroup({"gpBodyArmor", "Body Armor", 124, "labBA%1Equipped", "flyBodyArmor", 12, BodyArmorNames},
+        CreateArmorGroup({"gpBodyArmor", "Body Armor", 124, "labBA%1Equipped", "flyBodyArmor", 12},
                          pBodyArmor, labBAEquipped, flyBodyArmor);
     gpWristArmor = CreateArmorGroup(
-        {"gpWristArmor", "Wrist Armor", 246, "labWA%1equipped", "flyWristArmor", 23, WristArmorNames}, pWristArmor,
+        {"gpWristArmor", "Wrist Armor", 246, "labWA%1equipped", "flyWristArmor", 23}, pWristArmor,
         labWAEquipped, flyWristArmor);
 }
 
@@ -66,7 +65,6 @@ QGroupBox *TfmMain::CreateArmorGroup(const ArmorGroupSpec &spec, ColumnMenu *men
         auto *button = new TrsFlyOverButton(box);
         button->setObjectName(spec.buttonPrefix + QString::number(k + 1));
         button->setGeometry(24, y, 89, 17);
-        button->setText(ToQString(spec.names[0]));
         button->setFontColor(Qt::black);
         button->setTag(spec.firstTag + k);
         button->setPopupMenu(menu);

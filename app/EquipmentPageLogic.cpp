@@ -86,7 +86,6 @@ void TfmMain::GetEquipmentValues(int firstField)
     }
     if (!Buffer)
         return;
-    ConnectEquipmentPage();
     for (int k = 0; k < ArmorSlotsPerGroup; ++k) {
         const int slotTag = group->firstSlotTag + k;
         const ArmorSlot slot = DecodeArmorSlot(GetFieldText(*Buffer, firstField + k));
@@ -192,10 +191,6 @@ QLabel *TfmMain::WearerLabel(int slotTag) const
 
 void TfmMain::ConnectEquipmentPage()
 {
-    // Done at the first load: nothing on the page can be used before a save state is open.
-    if (EquipmentPageConnected)
-        return;
-    EquipmentPageConnected = true;
     for (const ArmorButtons *group : {&flyHeadGear, &flyBodyArmor, &flyWristArmor}) {
         for (TrsFlyOverButton *button : *group) {
             connect(button, &TrsFlyOverButton::popup, this, &TfmMain::FlyOverPopup);

@@ -227,7 +227,6 @@ private:
     // By slot tag - 1: the stored number of a piece that has no name in its group, which a save
     // writes back until a choice from the menu replaces it.
     std::array<std::optional<std::uint8_t>, 3 * ArmorSlotsPerGroup> UnnamedArmor{};
-    bool EquipmentPageConnected = false;
 
     // Weapons page
     void CreateWeaponsPage();
@@ -269,7 +268,6 @@ private:
 
     // The holder picture pWeapons was opened on last.
     QLabel *WeaponsPopupComponent = nullptr;
-    bool WeaponsPageConnected = false;
 
     // Character pages
     struct TCharacterPage {

@@ -90,6 +90,9 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent)
     Timer1->setInterval(120000);
     Timer1->start();
     ConnectDocumentCommands();
+    ConnectPageHandlers();
+    ConnectEquipmentPage();
+    ConnectWeaponsPage();
 
     FixClientSize();
     FormCreate();

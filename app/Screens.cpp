@@ -23,15 +23,14 @@ constexpr int NameField(int c) { return c + 1; }
 
 void TfmMain::ConnectPageHandlers()
 {
-    connect(mGoodiesApply, &QAction::triggered, this, &TfmMain::ApplyGoodiesClick, Qt::UniqueConnection);
-    connect(PageControl1, &QTabWidget::currentChanged, this, &TfmMain::PageControl1Change, Qt::UniqueConnection);
+    connect(mGoodiesApply, &QAction::triggered, this, &TfmMain::ApplyGoodiesClick);
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TfmMain::PageControl1Change);
 }
 
 void TfmMain::LoadScreens()
 {
     if (!Buffer)
         return;
-    ConnectPageHandlers();
     const StateBuffer &state = *Buffer;
 
     ClearControls(tsPartyInfo);

@@ -43,7 +43,6 @@ void TfmMain::GetWeaponValues()
 {
     if (!Buffer)
         return;
-    ConnectWeaponsPage();
     for (int w = 0; w < WeaponCount; ++w) {
         const WeaponSlot slot = DecodeWeaponSlot(GetFieldText(*Buffer, WeaponRingField + w));
         const TWeaponRow &row = WeaponRows[std::size_t(w)];
@@ -171,10 +170,6 @@ void TfmMain::ButtonClick(QPushButton *sender)
 
 void TfmMain::ConnectWeaponsPage()
 {
-    // Done at the first load: nothing on the page can be used before a save state is open.
-    if (WeaponsPageConnected)
-        return;
-    WeaponsPageConnected = true;
     for (const TWeaponRow &row : WeaponRows) {
         QLabel *picture = row.imgEquipped;
         connect(picture, &QWidget::customContextMenuRequested, this,

@@ -117,9 +117,9 @@ void TestMainWindowPages::controls_data()
     QTest::newRow("gpBodyArmor") << "tsArmor" << "QGroupBox" << "Body Armor" << "" << QRect(124, 4, 121, 249);
     QTest::newRow("gpWristArmor") << "tsArmor" << "QGroupBox" << "Wrist Armor" << "" << QRect(246, 4, 121, 249);
     QTest::newRow("labHG1Equipped") << "tsArmor" << "QLabel" << "B" << "" << QRect(8, 18, 7, 14);
-    QTest::newRow("flyHeadGear2") << "tsArmor" << "TrsFlyOverButton" << "<nothing>" << "" << QRect(24, 37, 89, 17);
+    QTest::newRow("flyHeadGear2") << "tsArmor" << "TrsFlyOverButton" << "" << "" << QRect(24, 37, 89, 17);
     QTest::newRow("labWA11equipped") << "tsArmor" << "QLabel" << "B" << "" << QRect(8, 218, 7, 14);
-    QTest::newRow("flyWristArmor11") << "tsArmor" << "TrsFlyOverButton" << "<nothing>" << "" << QRect(24, 217, 89, 17);
+    QTest::newRow("flyWristArmor11") << "tsArmor" << "TrsFlyOverButton" << "" << "" << QRect(24, 217, 89, 17);
     QTest::newRow("gpWeapons") << "tsWeaponInfo" << "QGroupBox" << "Weapons Ring" << "" << QRect(8, 8, 305, 193);
     QTest::newRow("imgW5Equipped") << "tsWeaponInfo" << "QLabel" << "" << "Right-click to change \"equipped\" status"
                                    << free;
