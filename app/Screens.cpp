@@ -66,6 +66,8 @@ void TfmMain::LoadScreens()
         box->setValue(static_cast<double>(GetFieldNumber(state, field)));
 
     GetStatusValues();
+    // A reload keeps the page in front, so its skill buttons follow the new state here.
+    PageControl1Change();
 }
 
 void TfmMain::SaveScreens()

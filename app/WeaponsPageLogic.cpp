@@ -75,7 +75,8 @@ void TfmMain::PutWeaponValues()
         return;
     for (int w = 0; w < WeaponCount; ++w) {
         const TWeaponRow &row = WeaponRows[std::size_t(w)];
-        const auto level = row.eLev->isEnabled()
+        // The box's own state: the page itself may be disabled while the window has no file.
+        const auto level = row.eLev->isEnabledTo(row.eLev->parentWidget())
                                ? static_cast<std::uint8_t>(std::clamp<long long>(row.eLev->intValue(), 1, 9))
                                : NotOwned;
         PutField(*Buffer, level, static_cast<std::uint8_t>(TagOf(row.imgEquipped)), WeaponRingField + w);

@@ -41,6 +41,7 @@ private slots:
     void status();
     void skillButtons_data();
     void skillButtons();
+    void skillButtonsFollowAReloadOfTheirPage();
 
 private:
     std::unique_ptr<PagePassFixture> f;
@@ -208,6 +209,20 @@ void TestCharacterPages::skillButtons()
         QCOMPARE(f->control<QPushButton>("btn" + Who[c] + "WSkill")->isEnabled(), weapon);
         QCOMPARE(f->control<QPushButton>("btn" + Who[c] + "MSkill")->isEnabled(), magic[c]);
     }
+}
+
+// A reload keeps the page in front; its buttons must not stay usable for a state without
+// weapons, where the dialog would write empty skill levels.
+void TestCharacterPages::skillButtonsFollowAReloadOfTheirPage()
+{
+    StateBuilder armed = FullParty();
+    armed.setWeapon(3, 2, 0);
+    f->load(armed.buffer());
+    f->showPage("tsBoyInfo");
+    QVERIFY(f->control<QPushButton>("btnBoyWSkill")->isEnabled());
+
+    f->load(FullParty().buffer());
+    QVERIFY(!f->control<QPushButton>("btnBoyWSkill")->isEnabled());
 }
 
 QTEST_MAIN(TestCharacterPages)

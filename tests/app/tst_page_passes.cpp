@@ -72,6 +72,7 @@ private slots:
     void applyGoodies();
     void numberBeingTypedIsSaved_data();
     void numberBeingTypedIsSaved();
+    void weaponsKeptWhileThePagesAreDisabled();
 
 private:
     std::unique_ptr<PagePassFixture> f;
@@ -358,6 +359,16 @@ void TestPagePasses::numberBeingTypedIsSaved()
     if (applyGoodies)
         f->action("mGoodiesApply")->trigger();
     QCOMPARE(GetFieldNumber(f->save(), field), saved);
+}
+
+// The pages are disabled while no file is open; a pass must still read each box's own state.
+void TestPagePasses::weaponsKeptWhileThePagesAreDisabled()
+{
+    StateBuilder state;
+    state.setWeapon(1, 2, 1);
+    f->load(state.buffer());
+    f->control<QTabWidget>("PageControl1")->setEnabled(false);
+    QCOMPARE(ReadByteAt(f->save(), 0xCC55), std::uint8_t(0x41));
 }
 
 QTEST_MAIN(TestPagePasses)
