@@ -6,7 +6,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 build_dir="$QUERNWICK_ROOT/build"
 quernwick_setup
-quernwick_build "$build_dir"
+quernwick_configure "$build_dir"
+quernwick_build "$build_dir" quernwick quernwick-make-demo
 
 if [ $# -gt 0 ]; then
     exec "$build_dir/app/quernwick" "$@"

@@ -26,12 +26,20 @@ quernwick_setup() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
-# Configures and builds the project into the given folder with any extra CMake options.
-quernwick_build() {
+# Configures the project in the given folder with any extra CMake options.
+quernwick_configure() {
     local build_dir=$1
     shift
     cmake -S "$QUERNWICK_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUERNWICK_WERROR=ON "$@" >/dev/null
-    cmake --build "$build_dir" --parallel "$(nproc 2>/dev/null || echo 2)"
+}
+
+# Builds the given targets of a configured folder (all of them when none are given).
+quernwick_build() {
+    local build_dir=$1
+    shift
+    local targets=()
+    [ $# -gt 0 ] && targets=(--target "$@")
+    cmake --build "$build_dir" --parallel "$(nproc 2>/dev/null || echo 2)" "${targets[@]}"
 }
 
 QUERNWICK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -14,6 +14,7 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 
 quernwick_setup
-quernwick_build "$build_dir" "${options[@]}"
+quernwick_configure "$build_dir" "${options[@]}"
+quernwick_build "$build_dir"
 cd "$build_dir"
 ctest --output-on-failure --timeout 300
