@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QActionEvent>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
@@ -58,6 +60,8 @@ QAction *ColumnMenu::exec(const QPoint &globalPos)
     emit aboutToShow();
     current_ = -1;
     chosen_ = nullptr;
+    openedAt_ = QCursor::pos();
+    releaseChooses_ = false;
     setAttribute(Qt::WA_NoMouseReplay, false);
 
     const QScreen *screen = QGuiApplication::screenAt(globalPos);
@@ -268,12 +272,17 @@ void ColumnMenu::mouseMoveEvent(QMouseEvent *event)
 {
     const int entry = entryAt(event->position().toPoint());
     setCurrent(isChoosable(entry) ? entry : -1);
+    // A hand that trembles while clicking has not moved the pointer.
+    if ((event->globalPosition().toPoint() - openedAt_).manhattanLength() > QApplication::startDragDistance())
+        releaseChooses_ = true;
     event->accept();
 }
 
 void ColumnMenu::mousePressEvent(QMouseEvent *event)
 {
-    if (!rect().contains(event->position().toPoint())) {
+    if (rect().contains(event->position().toPoint())) {
+        releaseChooses_ = true;
+    } else {
         // A press on the control that opened the menu only closes it; replayed, it would
         // open the menu again at once.
         const QPoint global = event->globalPosition().toPoint();
@@ -288,7 +297,7 @@ void ColumnMenu::mousePressEvent(QMouseEvent *event)
 void ColumnMenu::mouseReleaseEvent(QMouseEvent *event)
 {
     const int entry = entryAt(event->position().toPoint());
-    if (isChoosable(entry))
+    if (releaseChooses_ && isChoosable(entry))
         choose(entry);
     event->accept();
 }

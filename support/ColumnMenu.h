@@ -74,4 +74,8 @@ private:
     int current_ = -1;
     QPointer<QAction> chosen_;
     QEventLoop *loop_ = nullptr;
+    // Where the pointer was when the menu opened. Until a press inside the menu or a move
+    // away from there, a release belongs to the click that opened the menu and chooses nothing.
+    QPoint openedAt_;
+    bool releaseChooses_ = false;
 };

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -138,15 +139,17 @@ QString TrsEdit::formatted(double value) const
 {
     if (value == 0 && !(options_ & soShowZero))
         return QString();
+    // Only the real format shows decimals.
+    const int decimals = format_ == Format::Real ? decimals_ : 0;
     int places = 0;
-    if (format_ == Format::Real) {
+    if (decimals > 0) {
         const double whole = std::trunc(std::fabs(value));
         const int wholeDigits = whole == 0 ? 0 : int(QString::number(whole, 'f', 0).size());
-        places = std::clamp(digits_ - wholeDigits, 0, decimals_);
+        places = std::clamp(digits_ - wholeDigits, 0, decimals);
     }
     QString text = QString::number(value, 'f', places);
-    if (places < decimals_)
-        text += (places == 0 ? QStringLiteral(".") : QString()) + QString(decimals_ - places, u'0');
+    if (places < decimals)
+        text += (places == 0 ? QStringLiteral(".") : QString()) + QString(decimals - places, u'0');
     // A tiny negative value rounds to "-0".
     if (text.startsWith(u'-') && text.toDouble() == 0)
         text.remove(0, 1);
@@ -288,6 +291,24 @@ void TrsEdit::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     QLineEdit::mouseReleaseEvent(event);
+}
+
+void TrsEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    // Composed text (dead keys, compose key, input methods) is filtered as typed text is.
+    // The text being composed is only drawn, so the line edit may keep showing it.
+    if (event->commitString().isEmpty() && event->replacementLength() == 0) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent replacing;
+    replacing.setCommitString(QString(), event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&replacing);
+    insertTyped(event->commitString());
+    // Drawn after the committed text, where the cursor now is.
+    QInputMethodEvent composing(event->preeditString(), event->attributes());
+    QLineEdit::inputMethodEvent(&composing);
+    event->setAccepted(composing.isAccepted());
 }
 
 void TrsEdit::focusInEvent(QFocusEvent *event)

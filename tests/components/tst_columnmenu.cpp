@@ -3,6 +3,7 @@
 #include "support/ColumnMenu.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QMainWindow>
 #include <QPainter>
 #include <QScreen>
@@ -52,6 +53,8 @@ private slots:
     void keyboard_data();
     void keyboard();
     void mouseChoosesAndTriggersAfterClosing();
+    void releaseOfTheOpeningClick_data();
+    void releaseOfTheOpeningClick();
     void closesWithoutChoice_data();
     void closesWithoutChoice();
     void staysOnTheScreen();
@@ -161,6 +164,59 @@ void TstColumnMenu::mouseChoosesAndTriggersAfterClosing()
     QVERIFY(openAfterDisabledClick);
     QCOMPARE(triggered, 1);
     QVERIFY(!openWhenTriggered);
+}
+
+void TstColumnMenu::releaseOfTheOpeningClick_data()
+{
+    QTest::addColumn<QPoint>("moveBy");  // from where the button was pressed, before the release
+    QTest::addColumn<bool>("chooses");
+
+    QTest::newRow("released where pressed") << QPoint(0, 0) << false;
+    QTest::newRow("trembling hand") << QPoint(1, 1) << false;
+    QTest::newRow("dragged onto an entry") << QPoint(0, 60) << true;
+}
+
+void TstColumnMenu::releaseOfTheOpeningClick()
+{
+    QFETCH(QPoint, moveBy);
+    QFETCH(bool, chooses);
+
+    // A button at the bottom of the screen is pressed; the menu opened below it does not fit
+    // and is pushed up over the pointer, onto an enabled entry.
+    Fixture fixture;
+    fixture.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    const QRect available = fixture.menu->screen()->availableGeometry();
+    const QPoint menuAt(available.left() + 100, available.bottom() + 1 - fixture.menu->height());
+    const QPoint pointer = menuAt + fixture.menu->entryRect(3).center();
+    QCursor::setPos(pointer);
+    QTest::mousePress(&fixture.window, Qt::LeftButton, {}, fixture.window.mapFromGlobal(pointer));
+
+    QPoint shownAt;
+    int underRelease = -1;
+    bool openAfterRelease = false;
+    QTimer::singleShot(0, fixture.menu, [&] {
+        ColumnMenu *menu = fixture.menu;
+        shownAt = menu->pos();
+        const QPoint releaseAt = menu->mapFromGlobal(pointer + moveBy);
+        for (int i = 0; i < menu->actions().size(); ++i) {
+            if (menu->entryRect(i).contains(releaseAt))
+                underRelease = i;
+        }
+        if (moveBy != QPoint())
+            QTest::mouseMove(menu, releaseAt);
+        QTest::mouseRelease(menu, Qt::LeftButton, {}, releaseAt);
+        openAfterRelease = menu->isVisible();
+        if (openAfterRelease)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->entryRect(12).center());
+        menu->close();
+    });
+    QAction *chosen = fixture.menu->exec(QPoint(menuAt.x(), pointer.y() + 10));
+
+    QCOMPARE(shownAt, menuAt);
+    QVERIFY(underRelease >= 0 && fixture.menu->actions().at(underRelease)->isEnabled());
+    QCOMPARE(openAfterRelease, !chooses);
+    QCOMPARE(fixture.indexOf(chosen), chooses ? underRelease : 12);
 }
 
 void TstColumnMenu::closesWithoutChoice_data()

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -62,6 +63,8 @@ private slots:
     void valueRules();
     void keyFilter_data();
     void keyFilter();
+    void composedTextIsFiltered_data();
+    void composedTextIsFiltered();
     void pasteIsFiltered_data();
     void pasteIsFiltered();
     void equalValueKeepsTypedText();
@@ -96,6 +99,7 @@ void TstValueBox::valueRules_data()
     QTest::newRow("zero is empty")            << Format::Integer << minMax << 0.0 << 7.0 << 0 << 3.0 << "set" << "0" << "" << 0.0;
     QTest::newRow("zero shown")               << Format::Integer << minMaxZero << 0.0 << 7.0 << 0 << 3.0 << "set" << "0" << "0" << 0.0;
     QTest::newRow("integer drops fraction")   << Format::Integer << Options() << 0.0 << 0.0 << 0 << 0.0 << "set" << "2.7" << "2" << 2.0;
+    QTest::newRow("integer shows no decimals") << Format::Integer << Options() << 0.0 << 0.0 << 2 << 0.0 << "set" << "5" << "5" << 5.0;
     QTest::newRow("real rounds to decimals")  << Format::Real << Options() << 0.0 << 0.0 << 0 << 0.0 << "set" << "1234.6" << "1235" << 1234.6;
     QTest::newRow("real with decimals")       << Format::Real << Options() << 0.0 << 0.0 << 2 << 0.0 << "set" << "12345.678" << "12345.68" << 12345.678;
     QTest::newRow("digits limit decimals")    << Format::Real << Options() << 0.0 << 0.0 << 2 << 0.0 << "set" << "1234567.891" << "1234568.00" << 1234567.891;
@@ -184,6 +188,46 @@ void TstValueBox::keyFilter()
     fixture.box->setUpperCase(upper);
     QTest::keyClicks(fixture.box, typed);
     QCOMPARE(fixture.box->text(), text);
+}
+
+void TstValueBox::composedTextIsFiltered_data()
+{
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<int>("maxChars");
+    QTest::addColumn<bool>("upper");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("composed");
+    QTest::addColumn<QString>("text");
+
+    // clang-format off
+    QTest::newRow("count box")          << Format::Integer << 0 << false << "" << "x5y" << "5";
+    QTest::newRow("upper-case name, 6") << Format::Text << 6 << true << "prim" << "\u00e9mmmm" << "PRIM\u00c9M";
+    // clang-format on
+}
+
+void TstValueBox::composedTextIsFiltered()
+{
+    QFETCH(Format, format);
+    QFETCH(int, maxChars);
+    QFETCH(bool, upper);
+    QFETCH(QString, typed);
+    QFETCH(QString, composed);
+    QFETCH(QString, text);
+
+    Fixture fixture(format, Options());
+    fixture.box->setMaxChars(maxChars);
+    fixture.box->setUpperCase(upper);
+    QTest::keyClicks(fixture.box, typed);
+
+    // The input method first shows the text being composed, then commits it.
+    QInputMethodEvent preedit(composed, {});
+    QCoreApplication::sendEvent(fixture.box, &preedit);
+    QCOMPARE(fixture.box->text(), typed.toUpper());
+    QInputMethodEvent commit;
+    commit.setCommitString(composed);
+    QCoreApplication::sendEvent(fixture.box, &commit);
+    QCOMPARE(fixture.box->text(), text);
+    QCOMPARE(fixture.box->cursorPosition(), text.size());
 }
 
 void TstValueBox::pasteIsFiltered_data()
