@@ -49,24 +49,24 @@ ColumnMenu *TfmMain::CreateArmorMenu(const char *name, std::span<const std::stri
     return menu;
 }
 
-QGroupBox *TfmMain::CreateArmorGroup(const ArmorGroupSpec &spec, ColumnMenu *menu, WearerLabels &labels,
+QGroupBox *TfmMain::CreateArmorGroup(const ArmorGroupSpec &design, ColumnMenu *menu, WearerLabels &labels,
                                      ArmorButtons &buttons)
 {
-    QGroupBox *box = CreateGroupBox(tsArmor, spec.name, spec.caption, {spec.x, 4, 121, 249});
+    QGroupBox *box = CreateGroupBox(tsArmor, design.name, design.caption, {design.x, 4, 121, 249});
     for (int k = 0; k < ArmorSlotsPerGroup; ++k) {
         const int y = 17 + 20 * k;
         auto *wearer = new QLabel("B", box);
-        wearer->setObjectName(QString(spec.labelName).arg(k + 1));
+        wearer->setObjectName(QString(design.labelName).arg(k + 1));
         wearer->setGeometry(8, y + 1, 7, 14);
         wearer->setFont(FixedPitchFont());
         SetFontColor(wearer, clNavy);
         labels[k] = wearer;
 
         auto *button = new TrsFlyOverButton(box);
-        button->setObjectName(spec.buttonPrefix + QString::number(k + 1));
+        button->setObjectName(design.buttonPrefix + QString::number(k + 1));
         button->setGeometry(24, y, 89, 17);
         button->setFontColor(Qt::black);
-        button->setTag(spec.firstTag + k);
+        button->setTag(design.firstTag + k);
         button->setPopupMenu(menu);
         buttons[k] = button;
     }

@@ -154,12 +154,12 @@ private:
         bool bold = false;
         QString hint;
     };
-    static TrsEdit *CreateValueBox(QWidget *parent, const ValueBoxSpec &spec, const QRect &geometry);
+    static TrsEdit *CreateValueBox(QWidget *parent, const ValueBoxSpec &design, const QRect &geometry);
 
     // Party page
     void CreatePartyPage();
     TrsEdit *CreateItemRow(UtilityItem item, const char *pictureName, const char *markName,
-                           const ValueBoxSpec &spec, QPoint pos);
+                           const ValueBoxSpec &design, QPoint pos);
 
     QLabel *labGold = nullptr;
     TrsEdit *eGold = nullptr;
@@ -189,7 +189,7 @@ private:
     ColumnMenu *CreateArmorMenu(const char *name, std::span<const std::string_view> names, int firstTag,
                                 QIcon (*picture)(int));
     struct ArmorGroupSpec;
-    QGroupBox *CreateArmorGroup(const ArmorGroupSpec &spec, ColumnMenu *menu, WearerLabels &labels,
+    QGroupBox *CreateArmorGroup(const ArmorGroupSpec &design, ColumnMenu *menu, WearerLabels &labels,
                                 ArmorButtons &buttons);
 
     QGroupBox *gpHeadGear = nullptr;

@@ -120,29 +120,29 @@ QPushButton *TfmMain::CreateButton(QWidget *parent, const QString &name, const Q
     return button;
 }
 
-TrsEdit *TfmMain::CreateValueBox(QWidget *parent, const ValueBoxSpec &spec, const QRect &geometry)
+TrsEdit *TfmMain::CreateValueBox(QWidget *parent, const ValueBoxSpec &design, const QRect &geometry)
 {
     auto *box = new TrsEdit(parent);
-    box->setObjectName(spec.name);
+    box->setObjectName(design.name);
     box->setGeometry(geometry);
     QFont font = FixedPitchFont();
-    font.setBold(spec.bold);
+    font.setBold(design.bold);
     box->setFont(font);
-    box->setFormat(spec.format);
-    if (spec.digits > 0)
-        box->setDigits(spec.digits);
+    box->setFormat(design.format);
+    if (design.digits > 0)
+        box->setDigits(design.digits);
     box->setDecimals(0);
-    box->setMinValue(spec.minValue);
-    box->setMaxValue(spec.maxValue);
-    box->setMaxChars(spec.maxChars);
-    box->setOptions(spec.options | TrsEdit::soShowGray | TrsEdit::soEnterToTab);
+    box->setMinValue(design.minValue);
+    box->setMaxValue(design.maxValue);
+    box->setMaxChars(design.maxChars);
+    box->setOptions(design.options | TrsEdit::soShowGray | TrsEdit::soEnterToTab);
     box->setLocator(true);
-    const bool isNumber = spec.format != TrsEdit::Format::Text;
+    const bool isNumber = design.format != TrsEdit::Format::Text;
     box->setAlignment((isNumber ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    box->setEnabled(spec.enabled);
-    box->setStatusTip(spec.hint);
+    box->setEnabled(design.enabled);
+    box->setStatusTip(design.hint);
     // The box already holds 0, so setting the value would not build its text.
-    if (isNumber && spec.options.testFlag(TrsEdit::soShowZero))
+    if (isNumber && design.options.testFlag(TrsEdit::soShowZero))
         box->setText("0");
     return box;
 }

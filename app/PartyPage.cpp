@@ -61,12 +61,12 @@ void TfmMain::CreatePartyPage()
 }
 
 TrsEdit *TfmMain::CreateItemRow(UtilityItem item, const char *pictureName, const char *markName,
-                                const ValueBoxSpec &spec, QPoint pos)
+                                const ValueBoxSpec &design, QPoint pos)
 {
     CreatePicture(gpPartyItems, pictureName, UtilityItemPicture(item), pos + QPoint(0, 3));
     QLabel *mark = CreateLabel(gpPartyItems, markName, "X", pos + QPoint(19, 4));
     SetBold(mark);
     SetFontColor(mark, clGreen);
     mark->adjustSize();
-    return CreateValueBox(gpPartyItems, spec, QRect(pos + QPoint(30, 0), QSize(18, 22)));
+    return CreateValueBox(gpPartyItems, design, QRect(pos + QPoint(30, 0), QSize(18, 22)));
 }
