@@ -9,6 +9,7 @@
 #include "support/Dialogs.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -158,8 +159,9 @@ void TfmMain::MRUclick(QObject *Sender)
 
 void TfmMain::OpenFromCommandLine(const QString &path)
 {
-    // The path goes into the recent files, so it must not depend on the starting folder.
-    OpenDialog1.fileName = QFileInfo(path).absoluteFilePath();
+    // The path goes into the recent files, so it must not depend on the starting folder,
+    // and is in the platform's own form, as the open dialog gives it.
+    OpenDialog1.fileName = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     mFileOpenClick(mFileMRU.front());
 }
 

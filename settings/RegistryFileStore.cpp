@@ -70,24 +70,21 @@ std::optional<QString> findMember(const QJsonObject &object, const QString &name
     return std::nullopt;
 }
 
-std::optional<StoredValue> decodeValue(const QJsonValue &json)
+// A value of a type this program does not know, or not shaped as its type says, belongs
+// to another program: it reads as Other and stays in the file untouched.
+StoredValue decodeValue(const QJsonValue &json)
 {
     const QString type = json[TypeMember].toString();
     const QJsonValue data = json[DataMember];
-    if (type == StringType || type == ExpandStringType) {
-        if (!data.isString())
-            return std::nullopt;
+    if ((type == StringType || type == ExpandStringType) && data.isString())
         return StoredValue{StoredValue::Type::String, data.toString(), 0};
-    }
-    if (type == IntegerType) {
+    if (type == IntegerType && data.isDouble()) {
         const double number = data.toDouble();
-        if (!data.isDouble() || std::trunc(number) != number
-            || number < std::numeric_limits<std::int32_t>::min()
-            || number > std::numeric_limits<std::int32_t>::max())
-            return std::nullopt;
-        return StoredValue{StoredValue::Type::Integer, QString(), static_cast<std::int32_t>(number)};
+        if (std::trunc(number) == number && number >= std::numeric_limits<std::int32_t>::min()
+            && number <= std::numeric_limits<std::int32_t>::max())
+            return StoredValue{StoredValue::Type::Integer, QString(), static_cast<std::int32_t>(number)};
     }
-    return std::nullopt;
+    return StoredValue{StoredValue::Type::Other, QString(), 0};
 }
 
 QJsonObject encodeValue(const StoredValue &value)
@@ -97,7 +94,8 @@ QJsonObject encodeValue(const StoredValue &value)
     return {{TypeMember, StringType}, {DataMember, value.text}};
 }
 
-// Checks the whole tree up front so that no operation meets a half-understood file.
+// Checks the tree's shape up front so that no operation meets a half-understood file.
+// The values themselves are not checked: any of them reads, at worst, as Other.
 bool isWellFormedKey(const QJsonObject &key)
 {
     const QJsonValue subkeys = key.value(KeysMember);
@@ -110,15 +108,7 @@ bool isWellFormedKey(const QJsonObject &key)
         }
     }
     const QJsonValue values = key.value(ValuesMember);
-    if (!values.isUndefined()) {
-        if (!values.isObject())
-            return false;
-        for (const QJsonValue &value : values.toObject()) {
-            if (!decodeValue(value))
-                return false;
-        }
-    }
-    return true;
+    return values.isUndefined() || values.isObject();
 }
 
 enum class FileRead { Read, Absent, Failed, Damaged };

@@ -39,7 +39,8 @@ void LoadSettings(ProgramSettings &s)
         if (!registry.valueExists(name))
             continue;
         const QString path = registry.readString(name);
-        if (!path.isEmpty() && QFileInfo::exists(path))
+        // A folder of that name is no state the list could open.
+        if (!path.isEmpty() && QFileInfo(path).isFile())
             s.MRUList.append(path);
     }
 }

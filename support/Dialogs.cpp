@@ -1,5 +1,7 @@
 #include "support/Dialogs.h"
 
+#include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -53,6 +55,27 @@ QString titleOf(MessageBox::Kind kind)
     return QString();
 }
 
+// Notes that the box was closed without a button, through its title-bar close button:
+// QMessageBox answers that with its escape button (No for Yes/No), which would make it
+// look like a chosen No. Any close that a button causes comes with the button already set.
+class CloseWithoutButtonWatch : public QObject {
+public:
+    explicit CloseWithoutButtonWatch(QMessageBox &box) : box_(box) { box_.installEventFilter(this); }
+    bool seen() const { return seen_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &box_ && event->type() == QEvent::Close && !box_.clickedButton())
+            seen_ = true;
+        return false;
+    }
+
+private:
+    QMessageBox &box_;
+    bool seen_ = false;
+};
+
 // "ZS?" from "*.ZS?" cannot be a default suffix; "zst" from "*.zst" can.
 QString plainExtension(const QString &defaultExt)
 {
@@ -82,7 +105,11 @@ MessageBox::Answer MessageBox::show(QWidget *parent, Kind kind, const QString &t
 
     QMessageBox box(iconOf(kind), title.isEmpty() ? titleOf(kind) : title, text,
                     buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
-    switch (box.exec()) {
+    CloseWithoutButtonWatch closeWatch(box);
+    const int result = box.exec();
+    if (closeWatch.seen())
+        return Answer::Closed;
+    switch (result) {
     case QMessageBox::Ok:
         return Answer::Ok;
     case QMessageBox::Yes:
@@ -160,7 +187,8 @@ bool TFileDialog::execute(QWidget *parent)
                    != MessageBox::Answer::Yes) {
             continue;
         }
-        fileName = chosen;
+        // Native form, so that the recent files match the paths stored in earlier runs.
+        fileName = QDir::toNativeSeparators(chosen);
         return true;
     }
     return false;

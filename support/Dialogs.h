@@ -14,7 +14,8 @@ public:
     enum class Answer { Ok, Yes, No, Closed };
 
     // Shows a modal message box with the kind's icon and title ("Information",
-    // "Warning", "Error" or "Confirm"); a non-empty title replaces the kind's.
+    // "Warning", "Error" or "Confirm"); a non-empty title replaces the kind's. A box
+    // closed through its title-bar close button answers Closed; the Escape key answers No.
     static Answer show(QWidget *parent, Kind kind, const QString &text, Buttons buttons,
                        const QString &title = QString());
 

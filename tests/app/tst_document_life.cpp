@@ -374,13 +374,15 @@ void TestDocumentLife::commandLineOpensLikeARecentFile()
     f->window().OpenFromCommandLine("Started.ZST");
     QVERIFY(QDir::setCurrent(startFolder));
     QCOMPARE(TFileDialog::takeExecuted().size(), 0);
-    // Kept whole, so that the recent file does not depend on the folder the program started in.
-    QCOMPARE(f->window().StateFilePath, QFileInfo(path).absoluteFilePath());
+    // Kept whole and in the platform's form, so that the recent file does not depend on the
+    // folder the program started in and matches the one the open dialog gives.
+    const QString whole = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    QCOMPARE(f->window().StateFilePath, whole);
     if (exists) {
         QCOMPARE(TakeShown(), Shown{});
         QCOMPARE(f->window().windowTitle(), "Quernwick - Started.ZST");
         QVERIFY(f->commandsEnabled());
-        QCOMPARE(f->window().MRUList, QStringList{QFileInfo(path).absoluteFilePath()});
+        QCOMPARE(f->window().MRUList, QStringList{whole});
     } else {
         QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Information, LoadFailed, MessageBox::Buttons::Ok}}));
         QCOMPARE(f->window().windowTitle(), "Quernwick");

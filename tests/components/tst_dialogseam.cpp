@@ -3,6 +3,7 @@
 
 #include "support/Dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -25,6 +26,8 @@ private slots:
     void queuedAnswersAreUsedInOrder();
     void testModeAnswersUnexpectedBoxes_data();
     void testModeAnswersUnexpectedBoxes();
+    void realBoxTellsCloseButtonFromNo_data();
+    void realBoxTellsCloseButtonFromNo();
     void queuedFileNames();
     void nameFilters_data();
     void nameFilters();
@@ -89,6 +92,53 @@ void TstDialogSeam::testModeAnswersUnexpectedBoxes()
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, QStringLiteral("Disk full"));
+}
+
+enum class Gesture { CloseButton, EscapeKey, YesButton };
+
+void TstDialogSeam::realBoxTellsCloseButtonFromNo_data()
+{
+    QTest::addColumn<Buttons>("buttons");
+    QTest::addColumn<Gesture>("gesture");
+    QTest::addColumn<Answer>("answer");
+
+    QTest::newRow("Yes/No, close button") << Buttons::YesNo << Gesture::CloseButton << Answer::Closed;
+    QTest::newRow("Yes/No, Escape") << Buttons::YesNo << Gesture::EscapeKey << Answer::No;
+    QTest::newRow("Yes/No, Yes") << Buttons::YesNo << Gesture::YesButton << Answer::Yes;
+    QTest::newRow("OK, close button") << Buttons::Ok << Gesture::CloseButton << Answer::Closed;
+}
+
+// Shows the real box and answers it once its modal loop runs.
+void TstDialogSeam::realBoxTellsCloseButtonFromNo()
+{
+    QFETCH(Buttons, buttons);
+    QFETCH(Gesture, gesture);
+    QFETCH(Answer, answer);
+
+    bool reached = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        reached = true;
+        switch (gesture) {
+        case Gesture::CloseButton:
+            box->close();
+            break;
+        case Gesture::EscapeKey:
+            QTest::keyClick(box, Qt::Key_Escape);
+            break;
+        case Gesture::YesButton:
+            box->button(QMessageBox::Yes)->click();
+            break;
+        }
+    });
+    MessageBox::setTestMode(false);
+    const Answer shown = MessageBox::show(nullptr, Kind::Confirmation, QStringLiteral("Remove?"), buttons);
+    MessageBox::setTestMode(true);
+
+    QVERIFY(reached);
+    QCOMPARE(shown, answer);
 }
 
 void TstDialogSeam::queuedFileNames()

@@ -61,6 +61,8 @@ void TestRegistry::readsEachTypeOnlyAsItself_data()
     QTest::newRow("empty string as integer") << stringJson("") << true << QVariant() << invalid;
     QTest::newRow("3 characters as integer") << stringJson("123") << true << QVariant() << invalid;
     QTest::newRow("4 characters as integer") << stringJson("1234") << true << QVariant() << failed;
+    QTest::newRow("unknown type as string") << typedJson("binary", "00ff") << false << QVariant() << invalid;
+    QTest::newRow("integer beyond 32 bits") << typedJson("integer", qint64(1) << 32) << true << QVariant() << invalid;
     QTest::newRow("missing string") << QJsonObject() << false << QVariant() << failed;
     QTest::newRow("missing integer") << QJsonObject() << true << QVariant() << failed;
 }
@@ -83,6 +85,10 @@ void TestRegistry::readsEachTypeOnlyAsItself()
     });
     QCOMPARE(message, error);
     QCOMPARE(read, expected);
+
+    // Whatever the value was, ours takes its place.
+    registry.writeInteger("V", 5);
+    QCOMPARE(registry.readInteger("V"), 5);
 }
 
 void TestRegistry::pathsStartAtTheRootOrTheOpenKey()

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QTest>
 
 namespace {
@@ -37,6 +38,7 @@ private slots:
     void init();
     void firstStartFindsDefaultsAndMakesNothing();
     void firstRunEndWritesBothKeysWithTheirTypes();
+    void vanishedRecentFilesAreDropped_data();
     void vanishedRecentFilesAreDropped();
     void optionStoredAsZeroStopsSaving_data();
     void optionStoredAsZeroStopsSaving();
@@ -49,6 +51,8 @@ private slots:
     void keysAndValuesMatchIgnoringCaseAndKeepSpelling();
     void damagedStoreIsReportedOnceAndLeftAlone_data();
     void damagedStoreIsReportedOnceAndLeftAlone();
+    void anotherEditorsValueTypesLeaveTheStoreUsable_data();
+    void anotherEditorsValueTypesLeaveTheStoreUsable();
 
 private:
     StoreFixture store_;
@@ -93,15 +97,29 @@ void TestSettingsStore::firstRunEndWritesBothKeysWithTheirTypes()
     QVERIFY(next.ProgramKeyFound);
 }
 
+void TestSettingsStore::vanishedRecentFilesAreDropped_data()
+{
+    QTest::addColumn<QString>("dropped");  // beside the store; empty: the entry is empty
+    QTest::addColumn<bool>("folder");
+
+    QTest::newRow("file gone") << "gone.zst" << false;
+    QTest::newRow("folder of that name") << "folder.zst" << true;
+    QTest::newRow("empty entry") << "" << false;
+}
+
 void TestSettingsStore::vanishedRecentFilesAreDropped()
 {
+    QFETCH(QString, dropped);
+    QFETCH(bool, folder);
     const QString kept = store_.makeFile("kept.zst");
     const QString last = store_.makeFile("last.zst");
-    const QString gone = QFileInfo(kept).dir().filePath("gone.zst");
+    const QString droppedPath = dropped.isEmpty() ? QString() : QFileInfo(kept).dir().filePath(dropped);
+    if (folder)
+        QVERIFY(QDir().mkpath(droppedPath));
     store_.writeStore(editorsStore({{"ZSNESSaveStatePath", stringJson("D:\\States")}},
-                                   {{"MRU1", stringJson(gone)},
+                                   {{"MRU1", stringJson(droppedPath)},
                                     {"MRU2", stringJson(kept)},
-                                    {"MRU3", stringJson("")},
+                                    {"MRU3", stringJson(droppedPath)},
                                     {"MRU4", stringJson(last)}}));
 
     ProgramSettings settings;
@@ -162,6 +180,9 @@ void TestSettingsStore::wrongTypeEndsLoading_data()
     QTest::newRow("second recent file as integer")
         << "MRU2" << integerJson(2) << "Invalid data type for 'MRU2'" << "D:\\States" << false
         << QStringList("a.zst") << true;
+    QTest::newRow("third recent file of a type no editor of ours writes")
+        << "MRU3" << typedJson("binary", "00ff") << "Invalid data type for 'MRU3'" << "D:\\States" << false
+        << QStringList({"a.zst", "b.zst"}) << true;
 }
 
 void TestSettingsStore::wrongTypeEndsLoading()
@@ -296,10 +317,8 @@ void TestSettingsStore::damagedStoreIsReportedOnceAndLeftAlone_data()
     QTest::newRow("not JSON") << QByteArray("{\"keys\": {\"Software\": ");
     QTest::newRow("empty file") << QByteArray();
     QTest::newRow("keys not an object") << QByteArray("{\"keys\": []}");
-    QTest::newRow("unknown value type")
-        << QByteArray("{\"keys\": {\"Software\": {\"values\": {\"X\": {\"type\": \"binary\", \"data\": \"00\"}}}}}");
-    QTest::newRow("integer beyond 32 bits")
-        << QByteArray("{\"values\": {\"X\": {\"type\": \"integer\", \"data\": 4294967296}}}");
+    QTest::newRow("subkey not an object") << QByteArray("{\"keys\": {\"Software\": 1}}");
+    QTest::newRow("values not an object") << QByteArray("{\"keys\": {\"Software\": {\"values\": \"X\"}}}");
 }
 
 void TestSettingsStore::damagedStoreIsReportedOnceAndLeftAlone()
@@ -326,6 +345,40 @@ void TestSettingsStore::damagedStoreIsReportedOnceAndLeftAlone()
              }),
              QString());
     QCOMPARE(store_.storeBytes(), bytes);
+}
+
+void TestSettingsStore::anotherEditorsValueTypesLeaveTheStoreUsable_data()
+{
+    QTest::addColumn<QJsonValue>("foreign");
+
+    QTest::newRow("unknown type") << QJsonValue(typedJson("binary", "00ff"));
+    QTest::newRow("integer beyond 32 bits") << QJsonValue(typedJson("integer", qint64(1) << 32));
+    QTest::newRow("string type without a string") << QJsonValue(typedJson("string", QJsonArray{"a", "b"}));
+    QTest::newRow("no type at all") << QJsonValue(7);
+}
+
+void TestSettingsStore::anotherEditorsValueTypesLeaveTheStoreUsable()
+{
+    QFETCH(QJsonValue, foreign);
+    const QString old = store_.makeFile("old.zst");
+    store_.writeStore(storeWithSubkeys(EditorsPath,
+                                       {{"Common", keyJson({{"ZSNESSaveStatePath", stringJson("D:\\States")}})},
+                                        {"Quernwick", keyJson({{"MRU1", stringJson(old)}})},
+                                        {"Other", keyJson({{"Layout", foreign}})}}));
+
+    ProgramSettings settings;
+    QCOMPARE(registryErrorOf([&] { LoadSettings(settings); }), QString());
+    QCOMPARE(settings.DefaultPath, QStringLiteral("D:\\States"));
+    QCOMPARE(settings.MRUList, QStringList(old));
+
+    settings.DefaultPath = QStringLiteral("E:\\States");
+    const QString opened = store_.makeFile("new.zst");
+    settings.MRUList.prepend(opened);
+    QCOMPARE(registryErrorOf([&] { SaveSettings(settings); }), QString());
+    const QJsonObject json = store_.storeJson();
+    QCOMPARE(rawValues(json, EditorsPath + QStringList("Other")), QJsonObject({{"Layout", foreign}}));
+    QCOMPARE(rawValues(json, CommonPath), QJsonObject({{"ZSNESSaveStatePath", stringJson("E:\\States")}}));
+    QCOMPARE(rawValues(json, ProgramPath).value("MRU1"), QJsonValue(stringJson(opened)));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)
