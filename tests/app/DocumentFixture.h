@@ -4,6 +4,7 @@
 // through the dialog seam, and every file lives in the fixture's temporary folders.
 
 #include "app/MainWindow.h"
+#include "WindowControl.h"
 #include "state/ZSTproc.h"
 
 #include <QByteArray>
@@ -45,10 +46,7 @@ public:
     template <typename T>
     T *control(const QString &name) const
     {
-        auto *found = qobject_cast<T *>(window_->findControl(name));
-        if (!found)
-            qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
-        return found;
+        return ControlOf<T>(*window_, name);
     }
     // Text of a page's value box.
     QString text(const QString &valueBox) const;

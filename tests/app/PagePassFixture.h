@@ -4,6 +4,7 @@
 // temporary folder.
 
 #include "app/MainWindow.h"
+#include "WindowControl.h"
 #include "game/FieldAccess.h"
 #include "support/Controls.h"
 
@@ -48,10 +49,7 @@ public:
     template <typename T>
     T *control(const QString &name) const
     {
-        auto *found = qobject_cast<T *>(window_->findControl(name));
-        if (!found)
-            qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
-        return found;
+        return ControlOf<T>(*window_, name);
     }
     TrsEdit *box(const QString &name) const { return control<TrsEdit>(name); }
     QString text(const QString &valueBox) const { return box(valueBox)->text(); }

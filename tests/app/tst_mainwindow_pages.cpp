@@ -2,6 +2,7 @@
 // and what blanking them leaves.
 
 #include "app/MainWindow.h"
+#include "WindowControl.h"
 #include "tests/settings/StoreFixture.h"
 #include "game/GameDefs.h"
 #include "support/ColumnMenu.h"
@@ -47,10 +48,7 @@ private:
     template <typename T>
     T *control(const QString &name) const
     {
-        auto *found = qobject_cast<T *>(window->findControl(name));
-        if (!found)
-            qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
-        return found;
+        return ControlOf<T>(*window, name);
     }
     QTabWidget *pages() const { return control<QTabWidget>("PageControl1"); }
     QWidget *pageOf(QWidget *widget) const

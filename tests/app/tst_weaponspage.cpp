@@ -2,6 +2,7 @@
 // through the picture menu, the level repair, and the skill buttons' dialog.
 
 #include "app/MainWindow.h"
+#include "WindowControl.h"
 #include "dialogs/dlSkill.h"
 #include "game/GameDefs.h"
 #include "support/Dialogs.h"
@@ -94,10 +95,7 @@ private:
     template <typename T>
     T *control(const QString &name) const
     {
-        auto *found = qobject_cast<T *>(window->findControl(name));
-        if (!found)
-            qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
-        return found;
+        return ControlOf<T>(*window, name);
     }
 
     std::unique_ptr<TfmMain> window;
