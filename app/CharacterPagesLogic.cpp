@@ -9,16 +9,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-namespace {
-
-struct ExperienceFields {
-    int level;
-    int experience;
-};
-constexpr std::array<ExperienceFields, CharacterCount> ExperienceFieldsOf{{{74, 77}, {90, 95}, {128, 133}}};
-
-}  // namespace
-
 void TfmMain::GetCharacterValues()
 {
     const bool present[CharacterCount] = {true, GirlPresent, SpritePresent};
@@ -26,9 +16,9 @@ void TfmMain::GetCharacterValues()
         if (!present[c])
             continue;
         const TCharacterPage &page = CharacterPages[c];
-        page.eExp->setValue(static_cast<double>(GetFieldNumber(*Buffer, ExperienceFieldsOf[c].experience)));
+        page.eExp->setValue(static_cast<double>(GetFieldNumber(*Buffer, CharacterFields[c].experience)));
         // The game counts levels from 0; the box shows them from 1 and stops at 99.
-        page.eLevel->setValue(static_cast<double>(GetFieldNumber(*Buffer, ExperienceFieldsOf[c].level) + 1));
+        page.eLevel->setValue(static_cast<double>(GetFieldNumber(*Buffer, CharacterFields[c].level) + 1));
         const long long level = page.eLevel->intValue();
         // Negative once the experience has passed the table's entry: shown as it is.
         page.eNextLevel->setValue(level >= 0 && level < static_cast<long long>(ExpTable.size())
@@ -44,7 +34,7 @@ void TfmMain::PutCharacterValues()
     for (int c = 0; c < CharacterCount; ++c) {
         if (present[c])
             PutField(*Buffer, static_cast<std::uint32_t>(CharacterPages[c].eExp->intValue()), 0,
-                     ExperienceFieldsOf[c].experience);
+                     CharacterFields[c].experience);
     }
 }
 

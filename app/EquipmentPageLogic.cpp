@@ -22,9 +22,9 @@ struct ArmorGroup {
 };
 
 const std::array<ArmorGroup, 3> ArmorGroups{{
-    {4, HeadGearBase, HeadGearNames, 1, 1},
-    {15, BodyArmorBase, BodyArmorNames, 101, 12},
-    {26, WristArmorBase, WristArmorNames, 201, 23},
+    {FirstHeadGearField, HeadGearBase, HeadGearNames, 1, 1},
+    {FirstBodyArmorField, BodyArmorBase, BodyArmorNames, 101, 12},
+    {FirstWristArmorField, WristArmorBase, WristArmorNames, 201, 23},
 }};
 
 const ArmorGroup *GroupOfField(int firstField)

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int FirstRingField = 37;
 constexpr int RingSlots = 12;
 // Item numbers 0..11 have a control; 12..14 and the empty slot's 15 have none.
 constexpr int ItemsShown = 12;
@@ -48,7 +47,7 @@ void TfmMain::LoadItemRing()
 {
     // Slot by slot, so that an item held in two slots shows the later one.
     for (int slot = 0; slot < RingSlots; ++slot) {
-        const ItemSlot held = DecodeItemSlot(GetFieldText(*Buffer, FirstRingField + slot));
+        const ItemSlot held = DecodeItemSlot(GetFieldText(*Buffer, FirstItemRingField + slot));
         if (TrsEdit *box = ItemCountBox(held.item))
             box->setValue(held.count);
         else if (const int entry = UtilItemEntry(held.item); entry >= 0)
@@ -72,11 +71,11 @@ void TfmMain::SaveItemRing()
         }
         if (count != 0)
             PutField(*Buffer, static_cast<std::uint32_t>(count), static_cast<std::uint8_t>(item),
-                     FirstRingField + slot++);
+                     FirstItemRingField + slot++);
     }
     // A count of 0 stores an empty slot.
     for (; slot < RingSlots; ++slot)
-        PutField(*Buffer, 0, static_cast<std::uint8_t>(slot), FirstRingField + slot);
+        PutField(*Buffer, 0, static_cast<std::uint8_t>(slot), FirstItemRingField + slot);
 }
 
 void TfmMain::ApplyGoodiesClick()

@@ -9,18 +9,6 @@
 #include <QApplication>
 #include <QTabWidget>
 
-namespace {
-
-constexpr int FirstHeadGearField = 4;
-constexpr int FirstBodyArmorField = 15;
-constexpr int FirstWristArmorField = 26;
-constexpr int GoldField = 57;
-
-// Name field of character c is c + 1.
-constexpr int NameField(int c) { return c + 1; }
-
-}  // namespace
-
 void TfmMain::ConnectPageHandlers()
 {
     connect(mGoodiesApply, &QAction::triggered, this, &TfmMain::ApplyGoodiesClick);
@@ -55,12 +43,15 @@ void TfmMain::LoadScreens()
     const TCharacterPage &boy = CharacterPages[0];
     const TCharacterPage &girl = CharacterPages[1];
     const TCharacterPage &sprite = CharacterPages[2];
+    const TCharacterFields &boyFields = CharacterFields[0];
+    const TCharacterFields &girlFields = CharacterFields[1];
+    const TCharacterFields &spriteFields = CharacterFields[2];
     const std::pair<TrsEdit *, int> points[] = {
-        {boy.eHP, 75},      {boy.eHPmax, 76},
-        {girl.eHP, 91},     {girl.eHPmax, 92},
-        {sprite.eHP, 129},  {sprite.eHPmax, 130},
-        {girl.eMP, 93},     {girl.eMPmax, 94},
-        {sprite.eMP, 131},  {sprite.eMPmax, 132},
+        {boy.eHP, boyFields.hitPoints},        {boy.eHPmax, boyFields.maxHitPoints},
+        {girl.eHP, girlFields.hitPoints},      {girl.eHPmax, girlFields.maxHitPoints},
+        {sprite.eHP, spriteFields.hitPoints},  {sprite.eHPmax, spriteFields.maxHitPoints},
+        {girl.eMP, girlFields.magicPoints},    {girl.eMPmax, girlFields.maxMagicPoints},
+        {sprite.eMP, spriteFields.magicPoints}, {sprite.eMPmax, spriteFields.maxMagicPoints},
     };
     for (const auto &[box, field] : points)
         box->setValue(static_cast<double>(GetFieldNumber(state, field)));
@@ -88,12 +79,12 @@ void TfmMain::SaveScreens()
     PutCharacterValues();
 
     // Only the current points: the maxima are the game's to work out.
-    const std::pair<TrsEdit *, int> points[] = {
-        {CharacterPages[0].eHP, 75}, {CharacterPages[1].eHP, 91}, {CharacterPages[2].eHP, 129},
-        {CharacterPages[1].eMP, 93}, {CharacterPages[2].eMP, 131},
-    };
-    for (const auto &[box, field] : points)
-        PutField(state, static_cast<std::uint32_t>(box->intValue()), 0, field);
+    for (int c = 0; c < CharacterCount; ++c)
+        PutField(state, static_cast<std::uint32_t>(CharacterPages[c].eHP->intValue()), 0,
+                 CharacterFields[c].hitPoints);
+    for (int c = 1; c < CharacterCount; ++c)  // the Boy has no magic points
+        PutField(state, static_cast<std::uint32_t>(CharacterPages[c].eMP->intValue()), 0,
+                 CharacterFields[c].magicPoints);
 
     PutStatusValues();
 }

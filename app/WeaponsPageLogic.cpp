@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr int WeaponRingField = 49;
-constexpr int ForgeCounterAField = 58;
-constexpr int ForgeCounterBField = 66;
 constexpr std::uint8_t NotOwned = 255;
 constexpr int HighestLevelIndex = 8;
 constexpr QRgb clBlack = 0x000000;
@@ -44,7 +41,7 @@ void TfmMain::GetWeaponValues()
     if (!Buffer)
         return;
     for (int w = 0; w < WeaponCount; ++w) {
-        const WeaponSlot slot = DecodeWeaponSlot(GetFieldText(*Buffer, WeaponRingField + w));
+        const WeaponSlot slot = DecodeWeaponSlot(GetFieldText(*Buffer, FirstWeaponRingField + w));
         const TWeaponRow &row = WeaponRows[std::size_t(w)];
         if (slot.levelIndex == NotOwned) {
             row.imgEquipped->setProperty("tag", 0);
@@ -79,7 +76,7 @@ void TfmMain::PutWeaponValues()
         const auto level = row.eLev->isEnabledTo(row.eLev->parentWidget())
                                ? static_cast<std::uint8_t>(std::clamp<long long>(row.eLev->intValue(), 1, 9))
                                : NotOwned;
-        PutField(*Buffer, level, static_cast<std::uint8_t>(TagOf(row.imgEquipped)), WeaponRingField + w);
+        PutField(*Buffer, level, static_cast<std::uint8_t>(TagOf(row.imgEquipped)), FirstWeaponRingField + w);
     }
 }
 
@@ -88,14 +85,14 @@ void TfmMain::RepairWeaponLevels()
     if (!Buffer)
         return;
     for (int w = 0; w < WeaponCount; ++w) {
-        const std::int64_t forged = std::min(GetFieldNumber(*Buffer, ForgeCounterAField + w),
-                                             GetFieldNumber(*Buffer, ForgeCounterBField + w));
-        const WeaponSlot slot = DecodeWeaponSlot(GetFieldText(*Buffer, WeaponRingField + w));
+        const std::int64_t forged = std::min(GetFieldNumber(*Buffer, FirstForgeCounterAField + w),
+                                             GetFieldNumber(*Buffer, FirstForgeCounterBField + w));
+        const WeaponSlot slot = DecodeWeaponSlot(GetFieldText(*Buffer, FirstWeaponRingField + w));
         // Repairing never hands the party a weapon it has not found.
         if (slot.levelIndex == NotOwned)
             continue;
         const auto level = forged <= HighestLevelIndex ? static_cast<std::uint8_t>(forged + 1) : NotOwned;
-        PutField(*Buffer, level, slot.wearer, WeaponRingField + w);
+        PutField(*Buffer, level, slot.wearer, FirstWeaponRingField + w);
     }
     GetWeaponValues();
 }

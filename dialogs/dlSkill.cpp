@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int FirstWeaponRingField = 49;
 constexpr int HighestLevelIndex = 8;
 // A box has room for one level digit only.
 constexpr int HighestShownLevel = 9;
@@ -153,22 +152,19 @@ void TdlgSkill::ButtonClick(QPushButton *sender)
 
 std::optional<TdlgSkill::SkillFields> TdlgSkill::WeaponFields() const
 {
-    switch (Character) {
-    case 1: return SkillFields{78, 82, 0};
-    case 2: return SkillFields{96, 112, 0};
-    case 3: return SkillFields{134, 150, 0};
-    default: return std::nullopt;
-    }
+    if (Character < 1 || Character > CharacterCount)
+        return std::nullopt;
+    const TCharacterFields &fields = CharacterFields[std::size_t(Character - 1)];
+    return SkillFields{fields.firstWeaponSkillPair, fields.firstWeaponProgress, 0};
 }
 
 std::optional<TdlgSkill::SkillFields> TdlgSkill::MagicFields() const
 {
     // The Boy knows no magic.
-    switch (Character) {
-    case 2: return SkillFields{100, 120, 104};
-    case 3: return SkillFields{138, 158, 142};
-    default: return std::nullopt;
-    }
+    if (Character != 2 && Character != 3)
+        return std::nullopt;
+    const TCharacterFields &fields = CharacterFields[std::size_t(Character - 1)];
+    return SkillFields{fields.firstMagicSkillPair, fields.firstMagicProgress, fields.firstSpiritByte};
 }
 
 void TdlgSkill::LoadWeaponSkills()

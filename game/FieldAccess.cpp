@@ -289,12 +289,9 @@ bool IsCharacterPresent(const StateBuffer &buffer, int index)
 
 bool HasMagicSkills(const StateBuffer &buffer, int character)
 {
-    int firstSpiritField = 0;
-    switch (character) {
-    case 2: firstSpiritField = 104; break;
-    case 3: firstSpiritField = 142; break;
-    default: return false;
-    }
+    if (character != 2 && character != 3)
+        return false;
+    const int firstSpiritField = CharacterFields[static_cast<std::size_t>(character - 1)].firstSpiritByte;
     for (int s = 0; s < SpiritCount; ++s) {
         if (DecodeSpiritMagic(GetFieldText(buffer, firstSpiritField + s), character) != 0)
             return true;
@@ -304,9 +301,8 @@ bool HasMagicSkills(const StateBuffer &buffer, int character)
 
 bool HasAnyWeapon(const StateBuffer &buffer)
 {
-    constexpr int FirstWeaponField = 49;
     for (int w = 0; w < WeaponCount; ++w) {
-        if (DecodeWeaponSlot(GetFieldText(buffer, FirstWeaponField + w)).levelIndex != EmptyMarker)
+        if (DecodeWeaponSlot(GetFieldText(buffer, FirstWeaponRingField + w)).levelIndex != EmptyMarker)
             return true;
     }
     return false;

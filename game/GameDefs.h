@@ -32,6 +32,42 @@ inline constexpr int FieldCount = 165;
 // FieldDefs[n - 1] describes field n (1..FieldCount).
 extern const std::array<TFieldDef, FieldCount> FieldDefs;
 
+// Field numbers of the table's groups; a group's field k lies at its first field + k.
+inline constexpr int FirstHeadGearField = 4;      // 11 slots
+inline constexpr int FirstBodyArmorField = 15;    // 11 slots
+inline constexpr int FirstWristArmorField = 26;   // 11 slots
+inline constexpr int LastArmorField = 36;
+inline constexpr int FirstItemRingField = 37;
+inline constexpr int ItemRingSlots = 12;
+inline constexpr int FirstWeaponRingField = 49;   // per weapon
+inline constexpr int GoldField = 57;
+inline constexpr int FirstForgeCounterAField = 58;  // per weapon
+inline constexpr int FirstForgeCounterBField = 66;  // per weapon
+
+// The name field of character index c (0 Boy, 1 Girl, 2 Sprite).
+constexpr int NameField(int c) { return c + 1; }
+
+// Field numbers of one character's values; 0 where the character has none.
+struct TCharacterFields {
+    int level;  // the level minus one
+    int hitPoints;
+    int maxHitPoints;
+    int magicPoints;
+    int maxMagicPoints;
+    int experience;
+    int firstWeaponSkillPair;
+    int firstWeaponProgress;
+    int firstMagicSkillPair;
+    int firstSpiritByte;
+    int firstMagicProgress;
+};
+// By character index: 0 Boy, 1 Girl, 2 Sprite.
+inline constexpr std::array<TCharacterFields, 3> CharacterFields{{
+    {74, 75, 76, 0, 0, 77, 78, 82, 0, 0, 0},
+    {90, 91, 92, 93, 94, 95, 96, 112, 100, 104, 120},
+    {128, 129, 130, 131, 132, 133, 134, 150, 138, 142, 158},
+}};
+
 extern const std::array<std::string_view, 22> HeadGearNames;
 extern const std::array<std::string_view, 21> BodyArmorNames;
 extern const std::array<std::string_view, 21> WristArmorNames;

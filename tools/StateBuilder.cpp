@@ -9,44 +9,13 @@
 
 namespace {
 
-constexpr int FirstHeadGearField = 4;
-constexpr int FirstBodyArmorField = 15;
-constexpr int FirstWristArmorField = 26;
-constexpr int LastArmorField = 36;
-constexpr int FirstRingField = 37;
-constexpr int RingSlots = 12;
-constexpr int FirstWeaponField = 49;
-constexpr int GoldField = 57;
-constexpr int FirstForgeCounterAField = 58;
-constexpr int FirstForgeCounterBField = 66;
 constexpr std::uint8_t NotFound = 255;
 
-// Field numbers of one character's values; 0 where the character has none.
-struct CharacterFields {
-    int level;
-    int hitPoints;
-    int maxHitPoints;
-    int magicPoints;
-    int maxMagicPoints;
-    int experience;
-    int firstWeaponSkillPair;
-    int firstWeaponProgress;
-    int firstMagicSkillPair;
-    int firstSpiritByte;
-    int firstMagicProgress;
-};
-
-constexpr std::array<CharacterFields, CharacterCount> Characters{{
-    {74, 75, 76, 0, 0, 77, 78, 82, 0, 0, 0},
-    {90, 91, 92, 93, 94, 95, 96, 112, 100, 104, 120},
-    {128, 129, 130, 131, 132, 133, 134, 150, 138, 142, 158},
-}};
-
-const CharacterFields &FieldsOf(int character)
+const TCharacterFields &FieldsOf(int character)
 {
     if (character < 0 || character >= CharacterCount)
         throw std::invalid_argument("no character " + std::to_string(character));
-    return Characters[static_cast<std::size_t>(character)];
+    return CharacterFields[static_cast<std::size_t>(character)];
 }
 
 void Require(bool stored, const char *what)
@@ -96,7 +65,7 @@ StateBuilder::StateBuilder(std::uint32_t seed) : m_buffer(randomBytes(seed))
         setWeapon(w, NotFound, 0);
     setField(GoldField, 0);
     for (int c = 0; c < CharacterCount; ++c) {
-        const CharacterFields &fields = Characters[static_cast<std::size_t>(c)];
+        const TCharacterFields &fields = CharacterFields[static_cast<std::size_t>(c)];
         setLevel(c, 1, 0);
         setHitPoints(c, 50, 50);
         if (fields.magicPoints != 0)
@@ -143,12 +112,12 @@ StateBuilder &StateBuilder::setStatus(int character, std::uint16_t word)
 
 StateBuilder &StateBuilder::setItemRing(std::initializer_list<ItemSlot> ring)
 {
-    if (ring.size() > RingSlots)
+    if (ring.size() > ItemRingSlots)
         throw std::invalid_argument("the item ring has twelve slots");
-    int field = FirstRingField;
+    int field = FirstItemRingField;
     for (const ItemSlot &slot : ring)
         setField(field++, slot.count, slot.item);
-    while (field < FirstRingField + RingSlots)
+    while (field < FirstItemRingField + ItemRingSlots)
         setField(field++, 0);
     return *this;
 }
@@ -159,7 +128,7 @@ StateBuilder &StateBuilder::setWeapon(int weapon, int level, int wearer)
         throw std::invalid_argument("no weapon " + std::to_string(weapon));
     const auto stored = static_cast<std::uint8_t>(level);
     const std::uint32_t counter = stored == NotFound ? 0u : static_cast<std::uint32_t>(level - 1);
-    setField(FirstWeaponField + weapon, stored, static_cast<std::uint8_t>(wearer));
+    setField(FirstWeaponRingField + weapon, stored, static_cast<std::uint8_t>(wearer));
     setField(FirstForgeCounterAField + weapon, counter);
     setField(FirstForgeCounterBField + weapon, counter);
     return *this;
@@ -167,7 +136,7 @@ StateBuilder &StateBuilder::setWeapon(int weapon, int level, int wearer)
 
 StateBuilder &StateBuilder::setLevel(int character, int level, std::uint32_t experience)
 {
-    const CharacterFields &fields = FieldsOf(character);
+    const TCharacterFields &fields = FieldsOf(character);
     setField(fields.level, static_cast<std::uint32_t>(level - 1));
     setField(fields.experience, experience);
     return *this;
@@ -175,7 +144,7 @@ StateBuilder &StateBuilder::setLevel(int character, int level, std::uint32_t exp
 
 StateBuilder &StateBuilder::setHitPoints(int character, int current, int maximum)
 {
-    const CharacterFields &fields = FieldsOf(character);
+    const TCharacterFields &fields = FieldsOf(character);
     setField(fields.hitPoints, static_cast<std::uint32_t>(current));
     setField(fields.maxHitPoints, static_cast<std::uint32_t>(maximum));
     return *this;
@@ -183,7 +152,7 @@ StateBuilder &StateBuilder::setHitPoints(int character, int current, int maximum
 
 StateBuilder &StateBuilder::setMagicPoints(int character, int current, int maximum)
 {
-    const CharacterFields &fields = FieldsOf(character);
+    const TCharacterFields &fields = FieldsOf(character);
     if (fields.magicPoints == 0)
         throw std::invalid_argument("the Boy has no magic points");
     setField(fields.magicPoints, static_cast<std::uint32_t>(current));
@@ -238,9 +207,9 @@ StateBuffer StateBuilder::demo()
     // The two counters may differ; the smaller one gives the level.
     b.setField(FirstForgeCounterBField + Axe, 2);
 
-    const CharacterFields &boy = Characters[0];
-    const CharacterFields &girl = Characters[1];
-    const CharacterFields &sprite = Characters[2];
+    const TCharacterFields &boy = CharacterFields[0];
+    const TCharacterFields &girl = CharacterFields[1];
+    const TCharacterFields &sprite = CharacterFields[2];
     PutSkills(b, boy.firstWeaponSkillPair, boy.firstWeaponProgress,
               {{1, 3, 2, 1, 1, 0, 0, 0}, {20, 45, 70, 5, 12, 0, 0, 0}});
     PutSkills(b, girl.firstWeaponSkillPair, girl.firstWeaponProgress,

@@ -66,5 +66,3 @@ private:
 
 // The demo party with another amount of gold.
 StateBuffer DemoWithGold(std::uint32_t gold);
-// Field number of the party's gold.
-inline constexpr int GoldField = 57;

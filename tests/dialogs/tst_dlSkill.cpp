@@ -21,7 +21,6 @@ namespace {
 enum SkillKind { Weapons = 0, Magic = 1 };
 enum Character { Boy = 1, Girl = 2, Sprite = 3 };
 
-constexpr int FirstWeaponRingField = 49;
 constexpr std::uint8_t NotOwned = 255;
 
 void setFieldByte(StateBuffer &state, int field, std::uint8_t value)
