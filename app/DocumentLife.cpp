@@ -4,7 +4,7 @@
 #include "app/MainWindow.h"
 
 #include "game/FieldAccess.h"
-#include "state/ZSTproc.h"
+#include "state/StateDocument.h"
 #include "support/Controls.h"
 #include "support/Dialogs.h"
 
@@ -17,29 +17,10 @@
 #include <QTabWidget>
 
 #include <algorithm>
-#include <new>
 
 namespace {
 
 const QString ProgramCaption = QStringLiteral("Quernwick");
-
-// The whole file in a buffer of exactly its length; none unless every byte was read.
-std::optional<StateBuffer> ReadWholeStateFile(const QString &path)
-{
-    const std::int32_t size = StateFileSize(path);
-    if (size < 0)
-        return std::nullopt;
-    std::optional<StateBuffer> buffer;
-    try {
-        buffer.emplace(size);
-    } catch (const std::bad_alloc &) {
-        // A file far larger than any save state: as unreadable as a locked one.
-        return std::nullopt;
-    }
-    if (!LoadStateFile(path, *buffer))
-        return std::nullopt;
-    return buffer;
-}
 
 }  // namespace
 
@@ -106,32 +87,40 @@ void TfmMain::mFileOpenClick(QObject *Sender)
 
     // Taken before the read, so that a rewrite during or just after it shows as a later
     // time and Save and the watch still notice it.
-    const std::optional<std::filesystem::file_time_type> fileTime = FileAge(StateFilePath);
-    std::optional<StateBuffer> loaded = ReadWholeStateFile(StateFilePath);
-    if (!loaded) {
+    const std::optional<FileTime> fileTime = FileAge(StateFilePath);
+    StateReading loaded = ReadSaveState(StateFilePath);
+    if (!loaded.state && loaded.problem.kind != StateProblem::Kind::Unsupported) {
+        // An unreadable or damaged file: the document read before, if any, is still whole.
+        const bool damaged = loaded.problem.kind == StateProblem::Kind::Damaged;
         if (reload) {
-            // The document read before is still whole; it stays.
             MessageBox::show(this, MessageBox::Kind::Warning,
-                             "Couldn't Reload.  The file might be in use.  Try again later.",
+                             damaged ? "Couldn't Reload.  " + loaded.problem.message
+                                     : "Couldn't Reload.  The file might be in use.  Try again later.",
                              MessageBox::Buttons::Ok);
         } else {
-            ShowInfo("Couldn't load the file!  The file might be in use.  Try again later.");
+            if (damaged)
+                MessageBox::show(this, MessageBox::Kind::Warning, loaded.problem.message, MessageBox::Buttons::Ok);
+            else
+                ShowInfo("Couldn't load the file!  The file might be in use.  Try again later.");
             CloseDocument();
         }
         return;
     }
-    Buffer = std::move(loaded);
-
+    // Another emulator's state is as unusable as a state without the game in it.
+    const bool otherEmulators = !loaded.state;
+    Buffer = std::move(loaded.state);
     if (!CheckParty()) {
         CloseDocument();
         SetCaption(ProgramCaption);
         ClearControls(PageControl1);
         sBar->showMessage("Unusable save-state selected!  Try a different one.");
         MessageBox::show(this, MessageBox::Kind::Warning,
-                         "This SaveState either isn't from Secret of Mana or it was taken outside of actual "
-                         "game-play.  If it is from Secret of Mana, then probably it's too early in the quest.  "
-                         "Play until the Boy's information is visible. (just after the "
-                         "Boy-pulls-the-sword-from-the-stone scene)\n\nCan't Continue.",
+                         otherEmulators
+                             ? loaded.problem.message
+                             : "This SaveState either isn't from Secret of Mana or it was taken outside of actual "
+                               "game-play.  If it is from Secret of Mana, then probably it's too early in the quest.  "
+                               "Play until the Boy's information is visible. (just after the "
+                               "Boy-pulls-the-sword-from-the-stone scene)\n\nCan't Continue.",
                          MessageBox::Buttons::Ok);
         return;
     }
@@ -157,7 +146,7 @@ void TfmMain::MRUclick(QObject *Sender)
     mFileOpenClick(Sender);
 }
 
-void TfmMain::OpenFromCommandLine(const QString &path)
+void TfmMain::OpenNamedFile(const QString &path)
 {
     // The path goes into the recent files, so it must not depend on the starting folder,
     // and is in the platform's own form, as the open dialog gives it.
@@ -178,9 +167,18 @@ void TfmMain::SaveFile(QObject *Sender)
             SaveDialog1.initialDir = DefaultPath;
         if (!SaveDialog1.execute(this))
             return;
+        // A state goes only where its own emulator will look for one of its kind.
+        if (ReadSaveState(SaveDialog1.fileName).family != Buffer->format.family) {
+            MessageBox::show(this, MessageBox::Kind::Error,
+                             QString("Couldn't Save As: %1 is not a %2 save state.  Save As writes only into a save "
+                                     "state of the same emulator as the open one.")
+                                 .arg(QFileInfo(SaveDialog1.fileName).fileName(), FamilyName(Buffer->format.family)),
+                             MessageBox::Buttons::Ok);
+            return;
+        }
         StateFilePath = SaveDialog1.fileName;
     }
-    const std::optional<std::filesystem::file_time_type> fileTime = FileAge(StateFilePath);
+    const std::optional<FileTime> fileTime = FileAge(StateFilePath);
     if (!saveAs && !fileTime) {
         MessageBox::show(this, MessageBox::Kind::Error, "Couldn't Save: The file no longer exists.",
                          MessageBox::Buttons::Ok);
@@ -197,7 +195,7 @@ void TfmMain::SaveFile(QObject *Sender)
         return;
 
     SaveScreens();
-    if (!SaveStateFile(StateFilePath, *Buffer, Buffer->length())) {
+    if (!WriteSaveState(StateFilePath, *Buffer)) {
         MessageBox::show(this, MessageBox::Kind::Error, "Couldn't Save the file.  It might be in use.  Try again later.",
                          MessageBox::Buttons::Ok);
         return;

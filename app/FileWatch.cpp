@@ -4,15 +4,12 @@
 
 #include "app/MainWindow.h"
 
-#include "state/ZSTproc.h"
+#include "state/StateDocument.h"
 #include "support/Dialogs.h"
 
 #include <QAction>
-#include <QFile>
 #include <QGuiApplication>
 #include <QTimer>
-
-#include <system_error>
 
 void TfmMain::ConnectFileWatch()
 {
@@ -28,31 +25,12 @@ void TfmMain::ConnectFileWatch()
         Timer1->stop();
 }
 
-std::optional<std::filesystem::file_time_type> TfmMain::FileAge(const QString &path)
-{
-#ifdef Q_OS_WIN
-    const std::filesystem::path file(path.toStdWString());
-#else
-    const std::filesystem::path file(QFile::encodeName(path).toStdString());
-#endif
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
-        return std::nullopt;
-    const std::filesystem::file_time_type time = std::filesystem::last_write_time(file, error);
-    if (error)
-        return std::nullopt;
-    return time;
-}
-
 void TfmMain::Timer1Timer()
 {
     if (!mFileReload->isEnabled() || ModalBusy)
         return;
-    const std::optional<std::filesystem::file_time_type> fileTime = FileAge(StateFilePath);
-    if (!fileTime || (StateFileTime && *fileTime <= *StateFileTime))
-        return;
-    // Any other length is not a whole save state of the game; the emulator may be writing it.
-    if (StateFileSize(StateFilePath) != CompleteStateSize)
+    // A file that is not whole by its own format may be one the emulator is still writing.
+    if (!IsRewrittenAndWhole(StateFilePath, StateFileTime))
         return;
 
     Timer1->stop();

@@ -5,7 +5,7 @@
 // WeaponsPage.cpp and CharacterPages.cpp.
 
 #include "game/GameDefs.h"
-#include "state/ZSTproc.h"
+#include "state/StateDocument.h"
 #include "support/Dialogs.h"
 #include "support/rsEdit.h"
 
@@ -15,13 +15,14 @@
 #include <QRgb>
 
 #include <array>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string_view>
 
 class ColumnMenu;
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -63,6 +64,9 @@ public:
 protected:
     // Sees every event of the application first: hints and page keys.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A save state dropped on the window opens as File > Open would open it.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private slots:
     // Shell
@@ -309,12 +313,13 @@ public:
     QString StateFilePath;
     // The file's modification time when it was last read or written; none when it could
     // not be had.
-    std::optional<std::filesystem::file_time_type> StateFileTime;
+    std::optional<FileTime> StateFileTime;
 
     // Sets the three presence flags from the buffer; a save state is usable only with the Boy.
     bool CheckParty();
-    // Opens a file named at start, as if it had been chosen from the recent files.
-    void OpenFromCommandLine(const QString &path);
+    // Opens a file named on the command line or dropped on the window, with the checks and
+    // messages of File > Open, the way a recent file is opened.
+    void OpenNamedFile(const QString &path);
 
 public slots:
     // The one load routine; the sender says which: mFileOpen, mFileReload or a recent file.
@@ -334,8 +339,6 @@ private:
     void CloseDocument();
     void EnableDocumentCommands(bool enabled);
     void SetCaption(const QString &caption);
-    // The last-write time at full precision; none when there is no such regular file.
-    static std::optional<std::filesystem::file_time_type> FileAge(const QString &path);
 
     // Recent files
 public:

@@ -62,6 +62,7 @@ QString HintOf(const QWidget *widget)
 TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName("fmMain");
+    setAcceptDrops(true);
     setWindowTitle("Quernwick");
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -78,11 +79,14 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent)
     CreateCharacterPages();
     ApplyShellStyle();
 
+    // The other emulators' states follow ZSNES's.
+    const QString otherStates = "|snes9x Save States|*.0??;*.1??;*.2??;*.3??;*.4??;*.5??;*.6??;*.7??;*.8??;*.9??;"
+                                "*.frz;*.oops|RetroArch Save States|*.state*|All Files|*";
     OpenDialog1.title = "Open ZSNES Save-State...";
-    OpenDialog1.filter = "ZSNES Save State Files|*.ZS?";
+    OpenDialog1.filter = "ZSNES Save State Files|*.ZS?" + otherStates;
     OpenDialog1.defaultExt = "*.ZS?";
     SaveDialog1.title = "Save ZST Save-State File...";
-    SaveDialog1.filter = "ZSNES Save-State Files|*.ZS?";
+    SaveDialog1.filter = "ZSNES Save-State Files|*.ZS?" + otherStates;
     SaveDialog1.defaultExt = "*.ZS?";
 
     Timer1 = new QTimer(this);

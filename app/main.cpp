@@ -14,6 +14,6 @@ int main(int argc, char *argv[])
     fmMain.show();
     // A save state named on the command line opens at once, as a recent file would.
     if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1)
-        fmMain.OpenFromCommandLine(arguments.at(1));
+        fmMain.OpenNamedFile(arguments.at(1));
     return QApplication::exec();
 }

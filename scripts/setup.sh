@@ -3,7 +3,7 @@
 # when it is missing. Sourced by run.sh and test.sh.
 set -euo pipefail
 
-quernwick_packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-dejavu-core)
+quernwick_packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins zlib1g-dev fonts-dejavu-core)
 
 quernwick_setup() {
     local missing=()

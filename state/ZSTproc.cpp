@@ -15,12 +15,13 @@
 namespace {
 
 // Buffer position of the width bytes at a work-RAM address, or -1 when they do not all
-// lie inside the buffer. Work RAM starts at address 0: a negative address lies outside it
-// even where the file has header bytes. 64-bit arithmetic keeps huge addresses harmless.
+// lie inside the work RAM and the buffer. Work RAM starts at address 0: a negative address
+// lies outside it even where the file has header bytes. 64-bit arithmetic keeps huge
+// addresses harmless.
 std::int64_t PositionOf(const StateBuffer &buffer, std::int32_t address, int width)
 {
-    const std::int64_t position = std::int64_t{WramFileOffset} + address;
-    if (address < 0 || position + width > buffer.length())
+    const std::int64_t position = std::int64_t{buffer.wram.offset} + address;
+    if (address < 0 || std::int64_t{address} + width > buffer.wram.length || position + width > buffer.length())
         return -1;
     return position;
 }
@@ -35,11 +36,6 @@ void StoreByte(StateBuffer &buffer, std::int64_t position, std::uint32_t value)
     buffer.bytes[static_cast<std::size_t>(position)] = static_cast<std::uint8_t>(value & 0xFFu);
 }
 
-bool WriteAllBytes(QIODevice &device, QByteArrayView bytes)
-{
-    return device.write(bytes.data(), bytes.size()) == bytes.size();
-}
-
 // Pipes and devices would block or have no length; a save state is a regular file.
 bool IsRegularFile(const QString &path)
 {
@@ -47,6 +43,11 @@ bool IsRegularFile(const QString &path)
 }
 
 }  // namespace
+
+bool WriteAllBytes(QIODevice &device, QByteArrayView bytes)
+{
+    return device.write(bytes.data(), bytes.size()) == bytes.size();
+}
 
 bool LoadStateFile(const QString &path, StateBuffer &buffer)
 {
@@ -70,23 +71,27 @@ bool LoadStateFile(const QString &path, StateBuffer &buffer)
     return file.read(&beyond, 1) == 0;
 }
 
-bool SaveStateFileWith(const QString &path, const StateBuffer &buffer, std::int32_t count,
-                       const StateBytesWriter &writeBytes)
+bool SaveFileBytes(const QString &path, QByteArrayView bytes, const StateBytesWriter &writeBytes)
 {
-    if (count < 0 || count > buffer.length())
-        return false;
     // QSaveFile writes a new file beside the old one and renames it over the old one on
     // commit; it follows a symbolic link to its target and keeps the file's permissions.
     // Without a commit the new file is discarded and the old one stays as it was.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArrayView bytes(reinterpret_cast<const char *>(buffer.bytes.data()), count);
     if (!writeBytes(file, bytes)) {
         file.cancelWriting();
         return false;
     }
     return file.commit();
+}
+
+bool SaveStateFileWith(const QString &path, const StateBuffer &buffer, std::int32_t count,
+                       const StateBytesWriter &writeBytes)
+{
+    if (count < 0 || count > buffer.length())
+        return false;
+    return SaveFileBytes(path, QByteArrayView(reinterpret_cast<const char *>(buffer.bytes.data()), count), writeBytes);
 }
 
 bool SaveStateFile(const QString &path, const StateBuffer &buffer, std::int32_t count)

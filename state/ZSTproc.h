@@ -2,6 +2,8 @@
 // Save-state file access: the whole file in memory, and little-endian access to the
 // game console's work RAM inside it.
 
+#include "state/StateFormat.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -12,9 +14,13 @@ inline constexpr std::int32_t WramFileOffset = 3091;
 // Length of a complete save state of the game.
 inline constexpr std::int32_t CompleteStateSize = 266879;
 
-// The exact bytes of one save-state file. Its length is fixed when it is allocated.
+// The bytes of one save state: the file itself, or what its compression held. Their length
+// is fixed when they are allocated. Work RAM lies where the format put it; a state of
+// unknown format is laid out as ZSNES lays its states out.
 struct StateBuffer {
     std::vector<std::uint8_t> bytes;
+    StateFormat format;
+    WorkRamWindow wram{WramFileOffset};
 
     StateBuffer() = default;
     explicit StateBuffer(std::int32_t length) : bytes(length > 0 ? static_cast<std::size_t>(length) : 0u) {}
@@ -28,7 +34,8 @@ bool SaveStateFile(const QString &path, const StateBuffer &buffer, std::int32_t 
 // The file's length, or -1 when it cannot be opened or does not fit 32 bits.
 std::int32_t StateFileSize(const QString &path);
 
-// Work-RAM accessors. Outside the buffer a read gives 0 and a write stores nothing.
+// Work-RAM accessors. Outside the work RAM or the buffer a read gives 0 and a write stores
+// nothing.
 std::uint8_t ReadByteAt(const StateBuffer &buffer, std::int32_t address);
 std::uint16_t ReadWordAt(const StateBuffer &buffer, std::int32_t address);
 std::uint32_t Read24At(const StateBuffer &buffer, std::int32_t address);

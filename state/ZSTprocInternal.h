@@ -1,6 +1,6 @@
 #pragma once
-// SaveStateFile with its writing step passed in, so that a test can make a write fail
-// part of the way through. The program itself only calls SaveStateFile.
+// Saving with its writing step passed in, so that a test can make a write fail part of the
+// way through; the program passes the plain writer.
 
 #include "state/ZSTproc.h"
 
@@ -11,6 +11,11 @@
 
 // Writes all of bytes to device; false when it could not.
 using StateBytesWriter = std::function<bool(QIODevice &device, QByteArrayView bytes)>;
+// The writer the program uses.
+bool WriteAllBytes(QIODevice &device, QByteArrayView bytes);
 
 bool SaveStateFileWith(const QString &path, const StateBuffer &buffer, std::int32_t count,
                        const StateBytesWriter &writeBytes);
+
+// Replaces the file with bytes, all or nothing, as SaveStateFile does.
+bool SaveFileBytes(const QString &path, QByteArrayView bytes, const StateBytesWriter &writeBytes);

@@ -1,9 +1,9 @@
-// quernwick-dump: prints every field of a save state as the editor reads it, with the
-// party flags and status words, as text or as JSON.
+// quernwick-dump: prints the format of a save state and every field as the editor reads
+// it, with the party flags and status words, as text or as JSON.
 
 #include "game/FieldAccess.h"
 #include "game/GameDefs.h"
-#include "state/ZSTproc.h"
+#include "state/StateDocument.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -13,7 +13,6 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include <new>
 #include <optional>
 
 namespace {
@@ -33,19 +32,13 @@ std::optional<StateBuffer> ReadState(const QString &path)
         Err() << "quernwick-dump: no such file: " << path << Qt::endl;
         return std::nullopt;
     }
-    const std::int32_t size = StateFileSize(path);
-    if (size < 0) {
-        Err() << "quernwick-dump: cannot open " << path << " as a save state" << Qt::endl;
-        return std::nullopt;
-    }
-    try {
-        StateBuffer buffer(size);
-        if (LoadStateFile(path, buffer))
-            return buffer;
+    StateReading reading = ReadSaveState(path);
+    if (reading.state)
+        return std::move(reading.state);
+    if (reading.problem.kind == StateProblem::Kind::Unreadable)
         Err() << "quernwick-dump: cannot read " << path << " (unreadable, or changed while read)" << Qt::endl;
-    } catch (const std::bad_alloc &) {
-        Err() << "quernwick-dump: not enough memory to read " << path << Qt::endl;
-    }
+    else
+        Err() << "quernwick-dump: " << path << ": " << reading.problem.message << Qt::endl;
     return std::nullopt;
 }
 
@@ -57,6 +50,7 @@ QString StatusHex(std::uint16_t word)
 void PrintText(const StateBuffer &state)
 {
     QTextStream out(stdout);
+    out << "format " << state.format.describe() << '\n';
     for (int field = 1; field <= FieldCount; ++field)
         out << field << '\t' << GetFieldText(state, field) << '\n';
     for (int c = 0; c < CharacterCount; ++c)
@@ -76,7 +70,8 @@ void PrintJson(const StateBuffer &state)
         present.append(IsCharacterPresent(state, c));
         status.append(ReadWordAt(state, StatusWordAddress(c)));
     }
-    const QJsonObject root{{QStringLiteral("fields"), fields},
+    const QJsonObject root{{QStringLiteral("format"), state.format.describe()},
+                           {QStringLiteral("fields"), fields},
                            {QStringLiteral("present"), present},
                            {QStringLiteral("status"), status}};
     QTextStream(stdout) << QJsonDocument(root).toJson(QJsonDocument::Indented);

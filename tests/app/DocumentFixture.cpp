@@ -57,6 +57,15 @@ QString DocumentFixture::writeState(const QString &fileName, const StateBuffer &
     return file;
 }
 
+QString DocumentFixture::writeFile(const QString &fileName, const QByteArray &bytes) const
+{
+    const QString file = path(fileName);
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(file));
+    return file;
+}
+
 QByteArray DocumentFixture::readFile(const QString &path)
 {
     QFile file(path);

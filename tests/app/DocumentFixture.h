@@ -29,6 +29,8 @@ public:
     QString path(const QString &fileName) const;
     // Writes the state (or its first count bytes) as that file and returns its path.
     QString writeState(const QString &fileName, const StateBuffer &state, std::int32_t count = -1) const;
+    // Writes the bytes as that file and returns its path.
+    QString writeFile(const QString &fileName, const QByteArray &bytes) const;
     static QByteArray readFile(const QString &path);
     static std::filesystem::file_time_type fileTime(const QString &path);
     static void setFileTime(const QString &path, std::filesystem::file_time_type time);

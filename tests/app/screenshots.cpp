@@ -171,7 +171,7 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
     bool ok = Save(window.grab(), folder, "window-empty.png");
 
-    window.OpenFromCommandLine(statePath);
+    window.OpenNamedFile(statePath);
     if (!window.Buffer) {
         QTextStream(stderr) << "the window did not open " << statePath << "\n";
         return 1;

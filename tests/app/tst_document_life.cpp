@@ -2,6 +2,7 @@
 // through the dialog seam and every file in a temporary folder.
 
 #include "DocumentFixture.h"
+#include "FileSizeLimit.h"
 
 #include "game/FieldAccess.h"
 #include "game/GameDefs.h"
@@ -371,7 +372,7 @@ void TestDocumentLife::commandLineOpensLikeARecentFile()
     if (!exists)
         MessageBox::setNextAnswer(MessageBox::Answer::Ok);
 
-    f->window().OpenFromCommandLine("Started.ZST");
+    f->window().OpenNamedFile("Started.ZST");
     QVERIFY(QDir::setCurrent(startFolder));
     QCOMPARE(TFileDialog::takeExecuted().size(), 0);
     // Kept whole and in the platform's form, so that the recent file does not depend on the
@@ -516,20 +517,18 @@ void TestDocumentLife::saveReportsAFailedWrite()
 {
     const QString path = f->writeState("Open.ZST", StateBuilder::demo());
     f->open(path);
-    // A folder of that name cannot be replaced by a file.
-    const QString folder = f->path("Folder.ZST");
-    QVERIFY(QDir().mkdir(folder));
+    // Writing stops short of the whole state, as on a full disk.
+    const FileSizeLimit limit(1000);
+    if (!limit.isSet())
+        QSKIP("this platform cannot limit the length of a file");
 
-    TFileDialog::setNextFileName(folder);
-    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);
-    f->trigger("mFileSaveAs");
-    QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Warning, ChangedOutside, MessageBox::Buttons::YesNo},
-                                 {MessageBox::Kind::Error,
+    f->trigger("mFileSave");
+    QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Error,
                                   "Couldn't Save the file.  It might be in use.  Try again later.",
                                   MessageBox::Buttons::Ok}}));
-    QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(DocumentFixture::readFile(path), BytesOf(StateBuilder::demo()));
+    QCOMPARE(QDir(f->path(".")).entryList(QDir::Files), QStringList{"Open.ZST"});
 }
 
 QTEST_MAIN(TestDocumentLife)

@@ -4,6 +4,7 @@
 #include "game/GameDefs.h"
 #include "state/ZSTproc.h"
 #include "tools/StateBuilder.h"
+#include "StateFiles.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -58,6 +59,7 @@ private slots:
     void dumpJson();
     void dumpShortFiles_data();
     void dumpShortFiles();
+    void dumpNamesTheFormat();
     void dumpFailures_data();
     void dumpFailures();
     void makeDemo();
@@ -72,8 +74,9 @@ void TestTools::dumpText()
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.err.isEmpty());
 
-    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), FieldCount + 6);
+    QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), FieldCount + 7);
+    QCOMPARE(lines.takeFirst(), "format unrecognised, read as a ZSNES state");
     for (int field = 1; field <= FieldCount; ++field)
         QCOMPARE(lines[field - 1], QString("%1\t%2").arg(field).arg(GetFieldText(state, field)));
     QCOMPARE(lines.mid(FieldCount),
@@ -128,6 +131,33 @@ void TestTools::dumpShortFiles()
     const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
     QCOMPARE(root["fields"].toObject()["165"].toString(), QString("0"));
     QCOMPARE(root["present"].toArray(), QJsonArray({false, false, false}));
+}
+
+void TestTools::dumpNamesTheFormat()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("state.000");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(StateFiles::KindNamed("snes9x 0012, gzip").make(StateBuilder::demo(), false));
+    file.close();
+
+    const Run json = Dump({"--json", path});
+    QCOMPARE(json.exitCode, 0);
+    const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    QCOMPARE(root["format"].toString(), "snes9x 0012, gzip");
+    QCOMPARE(root["fields"].toObject()["57"].toString(), "123456");
+    QVERIFY(Dump({path}).out.startsWith("format snes9x 0012, gzip\n1\tRANDI\n"));
+
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("BST1 and more");
+    file.close();
+    const Run refused = Dump({path});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY(refused.out.isEmpty());
+    QCOMPARE(refused.err, "quernwick-dump: " + path + ": This is a bsnes save state; Quernwick reads ZSNES, snes9x "
+                          "and RetroArch (snes9x core) states.\n");
 }
 
 void TestTools::dumpFailures_data()

@@ -1,0 +1,115 @@
+#include "state/StateCodec.h"
+
+#include "state/StateContainers.h"
+
+#include <algorithm>
+
+namespace {
+
+const StateContainer *ContainerOf(StateFamily family)
+{
+    const std::span<const StateContainer> containers = StateContainers();
+    const auto found = std::find_if(containers.begin(), containers.end(),
+                                    [family](const StateContainer &container) { return container.family == family; });
+    return found == containers.end() ? nullptr : &*found;
+}
+
+// The family whose emulator writes this compression.
+StateFamily FamilyCompressedAs(Compression compression)
+{
+    for (const StateContainer &container : StateContainers()) {
+        if (container.compression == compression)
+            return container.family;
+    }
+    return StateFamily::Zsnes;
+}
+
+StateReading Damaged(StateFamily family, const QString &detail)
+{
+    return {std::nullopt,
+            {StateProblem::Kind::Damaged,
+             QStringLiteral("This %1 save state is damaged: %2.").arg(FamilyName(family), detail)},
+            family};
+}
+
+StateReading Unsupported(const QString &what)
+{
+    return {std::nullopt,
+            {StateProblem::Kind::Unsupported,
+             QStringLiteral("This is %1; Quernwick reads ZSNES, snes9x and RetroArch (snes9x core) states.").arg(what)},
+            std::nullopt};
+}
+
+StateReading Read(std::vector<std::uint8_t> bytes, StateFormat format, WorkRamWindow wram)
+{
+    StateBuffer state;
+    state.bytes = std::move(bytes);
+    state.format = std::move(format);
+    state.wram = wram;
+    StateReading reading;
+    reading.family = state.format.family;
+    reading.state = std::move(state);
+    return reading;
+}
+
+}  // namespace
+
+StateReading DecodeState(std::vector<std::uint8_t> file)
+{
+    StateFormat format;
+    std::vector<std::uint8_t> bytes;
+    for (const CompressionLayer &layer : CompressionLayers()) {
+        if (!layer.recognise(file))
+            continue;
+        Decompressed undone = layer.undo(file);
+        if (!undone.damage.isEmpty())
+            return Damaged(FamilyCompressedAs(layer.compression), undone.damage);
+        format.compression = layer.compression;
+        format.compressionLevel = undone.level;
+        format.rzipChunkSize = undone.chunkSize;
+        bytes = std::move(undone.bytes);
+        break;
+    }
+    if (format.compression == Compression::None)
+        bytes = std::move(file);
+
+    for (const StateContainer &container : StateContainers()) {
+        if (format.compression != Compression::None && format.compression != container.compression)
+            continue;
+        Recognition recognised = container.recognise(bytes, format.compression);
+        switch (recognised.verdict) {
+        case Recognition::Verdict::NotThis:
+            continue;
+        case Recognition::Verdict::Damaged:
+            return Damaged(container.family, recognised.detail);
+        case Recognition::Verdict::Unsupported:
+            return Unsupported(recognised.detail);
+        case Recognition::Verdict::Found:
+            format.family = container.family;
+            format.version = std::move(recognised.version);
+            format.rastate = recognised.rastate;
+            return Read(std::move(bytes), std::move(format), recognised.wram);
+        }
+    }
+    if (const QString other = OtherEmulatorsState(bytes); !other.isEmpty())
+        return Unsupported(other);
+    if (format.compression == Compression::Gzip)
+        return Unsupported(QStringLiteral("a gzip file that holds no snes9x save state"));
+    // Rzip content is claimed by RetroArch's container, which refuses what it can't read.
+    return Read(std::move(bytes), format, {WramFileOffset});
+}
+
+std::vector<std::uint8_t> EncodeState(const StateBuffer &state)
+{
+    for (const CompressionLayer &layer : CompressionLayers()) {
+        if (layer.compression == state.format.compression)
+            return layer.redo(state.bytes, state.format);
+    }
+    return state.bytes;
+}
+
+bool IsWholeState(const StateBuffer &state)
+{
+    const StateContainer *container = ContainerOf(state.format.family);
+    return container && container->isWhole(state);
+}

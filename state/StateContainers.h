@@ -1,0 +1,49 @@
+#pragma once
+// The kinds of save state we edit, each described once: the compression its emulator wraps it
+// in, how it is recognised once that is undone, where its work RAM lies, and when a file of it
+// is whole. A new kind is one more entry in the table of StateContainers.cpp.
+
+#include "state/StateFormat.h"
+#include "state/ZSTproc.h"
+#include "state/ZlibLayers.h"
+
+#include <span>
+
+// What a container made of the bytes it was shown.
+struct Recognition {
+    enum class Verdict : std::uint8_t { NotThis, Found, Damaged, Unsupported };
+    Verdict verdict = Verdict::NotThis;
+    // Found: where work RAM lies, the version the header names, and whether RetroArch's
+    // container held the state.
+    WorkRamWindow wram;
+    QString version;
+    bool rastate = false;
+    // Damaged: what is wrong ("its RAM block is cut short"). Unsupported: what it is
+    // ("a bsnes save state").
+    QString detail;
+};
+
+struct CompressionLayer {
+    Compression compression;
+    bool (*recognise)(StateBytes file);
+    Decompressed (*undo)(StateBytes file);
+    std::vector<std::uint8_t> (*redo)(StateBytes bytes, const StateFormat &format);
+};
+
+struct StateContainer {
+    StateFamily family;
+    // The compression its emulator writes; a plain file of it loads too.
+    Compression compression;
+    Recognition (*recognise)(StateBytes bytes, Compression compression);
+    // Whether the state is whole, as its emulator leaves the file once it is done writing.
+    bool (*isWhole)(const StateBuffer &state);
+};
+
+std::span<const CompressionLayer> CompressionLayers();
+// In the order they are tried.
+std::span<const StateContainer> StateContainers();
+// What the bytes are when they are another emulator's state we know of; empty otherwise.
+QString OtherEmulatorsState(StateBytes bytes);
+
+// Where work RAM lies in a snes9x stream (a snes9x state, or a RetroArch snes9x core's).
+Recognition FindSnes9xWorkRam(StateBytes stream);

@@ -1,0 +1,78 @@
+#include "state/StateDocument.h"
+
+#include "state/ZSTprocInternal.h"
+
+#include <QFile>
+
+#include <new>
+#include <system_error>
+
+namespace {
+
+std::filesystem::path FileSystemPath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+StateReading Unreadable()
+{
+    return {std::nullopt, {StateProblem::Kind::Unreadable, QStringLiteral("The file can't be read.")}, std::nullopt};
+}
+
+}  // namespace
+
+StateReading ReadSaveState(const QString &path)
+{
+    const std::int32_t size = StateFileSize(path);
+    if (size < 0)
+        return Unreadable();
+    StateBuffer file;
+    try {
+        file = StateBuffer(size);
+    } catch (const std::bad_alloc &) {
+        // A file far larger than any save state: as unreadable as a locked one.
+        return Unreadable();
+    }
+    if (!LoadStateFile(path, file))
+        return Unreadable();
+    return DecodeState(std::move(file.bytes));
+}
+
+bool WriteSaveState(const QString &path, const StateBuffer &state)
+{
+    if (state.format.compression == Compression::None) {
+        return SaveFileBytes(path, QByteArrayView(reinterpret_cast<const char *>(state.bytes.data()), state.length()),
+                             WriteAllBytes);
+    }
+    const std::vector<std::uint8_t> encoded = EncodeState(state);
+    if (encoded.empty())
+        return false;
+    return SaveFileBytes(path, QByteArrayView(reinterpret_cast<const char *>(encoded.data()),
+                                              static_cast<qsizetype>(encoded.size())),
+                         WriteAllBytes);
+}
+
+std::optional<FileTime> FileAge(const QString &path)
+{
+    const std::filesystem::path file = FileSystemPath(path);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return std::nullopt;
+    const FileTime time = std::filesystem::last_write_time(file, error);
+    if (error)
+        return std::nullopt;
+    return time;
+}
+
+bool IsRewrittenAndWhole(const QString &path, const std::optional<FileTime> &since)
+{
+    const std::optional<FileTime> time = FileAge(path);
+    if (!time || (since && *time <= *since))
+        return false;
+    const StateReading reading = ReadSaveState(path);
+    return reading.state && IsWholeState(*reading.state);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The open document's file: reading a save state whole and undoing its layers, writing it
+// back in them, its modification time, and whether someone else has rewritten it.
+
+#include "state/StateCodec.h"
+
+#include <QString>
+
+#include <filesystem>
+#include <optional>
+
+using FileTime = std::filesystem::file_time_type;
+
+// The whole file, read in one go and decoded; Unreadable when it could not be read whole
+// (missing, locked, not a regular file, changed while it was read, or too large to hold).
+StateReading ReadSaveState(const QString &path);
+// Replaces the file with the state in the layers it came in, all or nothing.
+bool WriteSaveState(const QString &path, const StateBuffer &state);
+
+// The last-write time at full precision; none when there is no such regular file.
+std::optional<FileTime> FileAge(const QString &path);
+// Whether the file was written after since (at any time when since is none) and now holds
+// a whole state of its own format, as its emulator leaves it once done writing.
+bool IsRewrittenAndWhole(const QString &path, const std::optional<FileTime> &since);

@@ -1,0 +1,28 @@
+#include "state/StateFormat.h"
+
+#include <QStringList>
+
+QString FamilyName(StateFamily family)
+{
+    switch (family) {
+    case StateFamily::Zsnes: return QStringLiteral("ZSNES");
+    case StateFamily::Snes9x: return QStringLiteral("snes9x");
+    case StateFamily::RetroArch: return QStringLiteral("RetroArch");
+    }
+    return {};
+}
+
+QString StateFormat::describe() const
+{
+    if (family == StateFamily::Zsnes && version.isEmpty())
+        return QStringLiteral("unrecognised, read as a ZSNES state");
+    QStringList parts{family == StateFamily::RetroArch ? QStringLiteral("RetroArch snes9x ") + version
+                                                       : FamilyName(family) + u' ' + version};
+    if (compression == Compression::Gzip)
+        parts << QStringLiteral("gzip");
+    if (compression == Compression::Rzip)
+        parts << QStringLiteral("rzip");
+    if (rastate)
+        parts << QStringLiteral("RASTATE");
+    return parts.join(QStringLiteral(", "));
+}

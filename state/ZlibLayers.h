@@ -1,0 +1,33 @@
+#pragma once
+// The two compression layers emulators wrap their states in, both zlib underneath: gzip
+// (snes9x) and rzip (RetroArch: zlib streams in chunks behind a small header).
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+using StateBytes = std::span<const std::uint8_t>;
+
+// No save state comes near this; a file claiming more is damaged, and is never inflated.
+inline constexpr std::size_t MaxDecodedSize = 16u * 1024u * 1024u;
+
+struct Decompressed {
+    std::vector<std::uint8_t> bytes;
+    // Why the layer could not be undone, in words that follow "damaged: "; empty on success.
+    QString damage;
+    // The zlib level the file's header suggests it was written with.
+    int level = 6;
+    std::uint32_t chunkSize = 0;  // rzip only
+};
+
+bool IsGzip(StateBytes file);
+// Every gzip member of the file, one after another; bytes after the last member are ignored.
+Decompressed Gunzip(StateBytes file);
+std::vector<std::uint8_t> Gzip(StateBytes bytes, int level);
+
+bool IsRzip(StateBytes file);
+Decompressed Unrzip(StateBytes file);
+std::vector<std::uint8_t> Rzip(StateBytes bytes, std::uint32_t chunkSize, int level);

@@ -1,0 +1,289 @@
+// Every emulator's save states through the window: opened, edited and saved in the layers
+// they came in, watched by their own idea of a whole file, kept to their own family by
+// Save As, dropped on the window, and refused with their reason when they can't be edited.
+
+#include "DocumentFixture.h"
+#include "StateFiles.h"
+
+#include "game/GameDefs.h"
+#include "support/Dialogs.h"
+#include "tools/StateBuilder.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray FileOf(const QString &kind, std::uint32_t gold = 123456)
+{
+    StateBuffer game = StateBuilder::demo();
+    PutField(game, gold, 0, GoldField);
+    return StateFiles::KindNamed(kind).make(game, false);
+}
+
+QList<std::pair<MessageBox::Kind, QString>> TakeShown()
+{
+    QList<std::pair<MessageBox::Kind, QString>> shown;
+    for (const MessageBox::Shown &box : MessageBox::takeShown())
+        shown.append({box.kind, box.text});
+    return shown;
+}
+
+const QString Refused = "This is a bsnes save state; Quernwick reads ZSNES, snes9x and RetroArch (snes9x core) states.";
+const QString Truncated = "This snes9x save state is damaged: its compressed data ends too early.";
+
+}  // namespace
+
+class TestStateFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void editsKeepTheLayers_data();
+    void editsKeepTheLayers();
+    void watchOffersOnlyWholeFiles_data();
+    void watchOffersOnlyWholeFiles();
+    void saveAsStaysInTheFamily_data();
+    void saveAsStaysInTheFamily();
+    void refusedFilesChangeNothing_data();
+    void refusedFilesChangeNothing();
+    void damagedFileOnReloadKeepsTheDocument();
+    void droppedFileOpensAsOpenWould();
+    void dialogsOfferEveryEmulator();
+
+private:
+    std::unique_ptr<DocumentFixture> f;
+};
+
+void TestStateFiles::init()
+{
+    f = std::make_unique<DocumentFixture>();
+    QVERIFY(f->isValid());
+}
+
+void TestStateFiles::cleanup()
+{
+    f.reset();
+    MessageBox::takeShown();
+    TFileDialog::takeExecuted();
+}
+
+void TestStateFiles::editsKeepTheLayers_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const StateFiles::Kind &kind : StateFiles::Kinds())
+        QTest::newRow(qPrintable(kind.name)) << kind.name;
+}
+
+// A save with no edit writes the file as it was; an edit of the gold changes the gold's
+// three bytes inside the layers and nothing else; saving again changes nothing.
+void TestStateFiles::editsKeepTheLayers()
+{
+    QFETCH(QString, kind);
+    const QByteArray original = FileOf(kind);
+    const QString path = f->writeFile("state.file", original);
+    f->open(path);
+    QCOMPARE(TakeShown(), {});
+    QCOMPARE(f->text("eGold"), "123456");
+
+    f->trigger("mFileSave");
+    QCOMPARE(DocumentFixture::readFile(path), original);
+
+    f->control<TrsEdit>("eGold")->setValue(654321);
+    f->trigger("mFileSave");
+    QCOMPARE(TakeShown(), {});
+    const QByteArray saved = DocumentFixture::readFile(path);
+    QCOMPARE(saved, FileOf(kind, 654321));
+    QCOMPARE(saved.left(8), original.left(8));
+
+    f->trigger("mFileSave");
+    QCOMPARE(DocumentFixture::readFile(path), saved);
+    f->trigger("mFileReload");
+    QCOMPARE(f->text("eGold"), "654321");
+}
+
+void TestStateFiles::watchOffersOnlyWholeFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("rewritten");
+    QTest::addColumn<bool>("offered");
+
+    const QByteArray v143 = FileOf("ZSNES 1.51, thumbnail", 1);
+    const QByteArray gzip = FileOf("snes9x 0012, gzip", 1);
+    QTest::newRow("ZSNES 1.51, whole") << "ZSNES 1.51, thumbnail" << v143 << true;
+    QTest::newRow("ZSNES 1.51, cut short") << "ZSNES 1.51, thumbnail" << v143.left(CompleteStateSize) << false;
+    QTest::newRow("snes9x, whole") << "snes9x 0012, gzip" << gzip << true;
+    QTest::newRow("snes9x, cut short") << "snes9x 0012, gzip" << gzip.chopped(50) << false;
+    QTest::newRow("RetroArch, whole") << "RetroArch, rzip, RASTATE" << FileOf("RetroArch, rzip, RASTATE", 1) << true;
+}
+
+void TestStateFiles::watchOffersOnlyWholeFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, rewritten);
+    QFETCH(bool, offered);
+    const QString path = f->writeFile("watched", FileOf(kind));
+    f->open(path);
+
+    f->writeFile("watched", rewritten);
+    DocumentFixture::setFileTime(path, f->window().StateFileTime.value() + 1s);
+    if (offered)
+        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    f->window().Timer1Timer();
+    QCOMPARE(TakeShown().size(), offered ? 1 : 0);
+    QCOMPARE(f->text("eGold"), offered ? "1" : "123456");
+}
+
+void TestStateFiles::saveAsStaysInTheFamily_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("ZSNES 1.42 into ZSNES 1.51") << "ZSNES 1.42" << FileOf("ZSNES 1.51", 9) << true;
+    QTest::newRow("snes9x gzip into plain snes9x") << "snes9x 0012, gzip" << FileOf("snes9x 0011", 9) << true;
+    QTest::newRow("RetroArch into RetroArch") << "RetroArch, rzip, RASTATE" << FileOf("RetroArch, rzip", 9) << true;
+    QTest::newRow("ZSNES into snes9x") << "ZSNES 1.51" << FileOf("snes9x 0012, gzip", 9) << false;
+    QTest::newRow("snes9x into RetroArch") << "snes9x 0011" << FileOf("RetroArch, RASTATE", 9) << false;
+    QTest::newRow("RetroArch into ZSNES") << "RetroArch, rzip" << FileOf("ZSNES 1.42", 9) << false;
+    QTest::newRow("ZSNES into bsnes") << "ZSNES 1.42" << QByteArray("BST1 and more") << false;
+    QTest::newRow("snes9x into a damaged snes9x") << "snes9x 0011" << FileOf("snes9x 0012, gzip", 9).left(900)
+                                                  << true;
+}
+
+// A state goes only into a state of its own emulator; a refused target keeps its bytes and
+// the document keeps its file.
+void TestStateFiles::saveAsStaysInTheFamily()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, target);
+    QFETCH(bool, written);
+    const QString path = f->writeFile("open", FileOf(kind));
+    const QString targetPath = f->writeFile("target", target);
+    f->open(path);
+
+    TFileDialog::setNextFileName(targetPath);
+    // Written: the question about a file other than the one loaded; refused: the reason.
+    MessageBox::setNextAnswer(written ? MessageBox::Answer::Yes : MessageBox::Answer::Ok);
+    f->trigger("mFileSaveAs");
+
+    if (written) {
+        QCOMPARE(TakeShown().size(), 1);
+        QCOMPARE(DocumentFixture::readFile(targetPath), FileOf(kind));
+        QCOMPARE(f->window().StateFilePath, targetPath);
+        return;
+    }
+    const QString family = FamilyName(StateFiles::KindNamed(kind).family);
+    QCOMPARE(TakeShown(), QList({std::pair{MessageBox::Kind::Error,
+                                           "Couldn't Save As: target is not a " + family
+                                               + " save state.  Save As writes only into a save state of the same "
+                                                 "emulator as the open one."}}));
+    QCOMPARE(DocumentFixture::readFile(targetPath), target);
+    QCOMPARE(f->window().StateFilePath, path);
+}
+
+void TestStateFiles::refusedFilesChangeNothing_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("unusable");  // as a state without the game: status text, caption reset
+
+    QTest::newRow("another emulator's") << "BST1" + FileOf("ZSNES 1.42") << Refused << true;
+    QTest::newRow("damaged") << FileOf("snes9x 0012, gzip").chopped(100) << Truncated << false;
+}
+
+void TestStateFiles::refusedFilesChangeNothing()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, message);
+    QFETCH(bool, unusable);
+    f->open(f->writeFile("good.ZST", FileOf("ZSNES 1.42")));
+    const QString path = f->writeFile("refused", file);
+
+    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+    f->open(path);
+    QCOMPARE(TakeShown(), QList({std::pair{MessageBox::Kind::Warning, message}}));
+    QVERIFY(!f->window().Buffer);
+    QVERIFY(f->commandsDisabled());
+    QCOMPARE(f->window().windowTitle(), unusable ? "Quernwick" : "Quernwick - good.ZST");
+    QCOMPARE(f->statusText().startsWith("Unusable"), unusable);
+    QCOMPARE(DocumentFixture::readFile(path), file);
+}
+
+void TestStateFiles::damagedFileOnReloadKeepsTheDocument()
+{
+    const QString path = f->writeFile("state.000", FileOf("snes9x 0012, gzip"));
+    f->open(path);
+    f->writeFile("state.000", FileOf("snes9x 0012, gzip", 5).chopped(100));
+
+    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+    f->trigger("mFileReload");
+    QCOMPARE(TakeShown(), QList({std::pair{MessageBox::Kind::Warning, "Couldn't Reload.  " + Truncated}}));
+    QVERIFY(f->commandsEnabled());
+    QCOMPARE(f->text("eGold"), "123456");
+}
+
+void TestStateFiles::droppedFileOpensAsOpenWould()
+{
+    const auto drop = [this](const QString &path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&f->window(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&f->window(), &dropped);
+        return true;
+    };
+    const QString good = f->writeFile("dropped.state", FileOf("RetroArch, rzip, RASTATE", 77));
+    f->showPage("tsWeaponInfo");
+
+    QVERIFY(drop(good));
+    QCOMPARE(TakeShown(), {});
+    QCOMPARE(f->text("eGold"), "77");
+    QCOMPARE(f->currentPage(), "tsPartyInfo");
+    QCOMPARE(f->window().MRUList, QStringList{QDir::toNativeSeparators(good)});
+
+    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+    QVERIFY(drop(f->writeFile("other.bst", "BST1 and more")));
+    QCOMPARE(TakeShown(), QList({std::pair{MessageBox::Kind::Warning, Refused}}));
+    QVERIFY(!f->window().Buffer);
+
+    QMimeData text;
+    text.setText("not a file");
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&f->window(), &enter);
+    QVERIFY(!enter.isAccepted());
+}
+
+// ZSNES's states first, as always, then the other emulators' and every file.
+void TestStateFiles::dialogsOfferEveryEmulator()
+{
+    f->open(f->writeFile("state.ZST", FileOf("ZSNES 1.42")));
+    TFileDialog::setNextFileName({});
+    f->trigger("mFileOpen");
+    TFileDialog::setNextFileName({});
+    f->trigger("mFileSaveAs");
+    const QList<TFileDialog::Executed> dialogs = TFileDialog::takeExecuted();
+    QCOMPARE(dialogs.size(), 3);
+    const QString others = "|snes9x Save States|*.0??;*.1??;*.2??;*.3??;*.4??;*.5??;*.6??;*.7??;*.8??;*.9??;"
+                           "*.frz;*.oops|RetroArch Save States|*.state*|All Files|*";
+    QCOMPARE(dialogs[1].title, "Open ZSNES Save-State...");
+    QCOMPARE(dialogs[1].filter, "ZSNES Save State Files|*.ZS?" + others);
+    QCOMPARE(dialogs[2].title, "Save ZST Save-State File...");
+    QCOMPARE(dialogs[2].filter, "ZSNES Save-State Files|*.ZS?" + others);
+}
+
+QTEST_MAIN(TestStateFiles)
+#include "tst_state_files.moc"

@@ -1,0 +1,265 @@
+#include "StateFiles.h"
+
+#include <zlib.h>
+
+#include <QtEndian>
+
+#include <random>
+#include <stdexcept>
+
+namespace StateFiles {
+
+namespace {
+
+QByteArray Filler(qsizetype length, std::uint32_t seed, bool zeroFilled)
+{
+    QByteArray bytes(length, '\0');
+    if (!zeroFilled) {
+        std::mt19937 generator(seed);
+        for (char &byte : bytes)
+            byte = static_cast<char>(generator() & 0xFFu);
+    }
+    return bytes;
+}
+
+QByteArray LittleEndian32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray LittleEndian64(quint64 value)
+{
+    QByteArray bytes(8, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+struct Block {
+    const char *name;
+    int length;
+};
+
+// The blocks a snes9x state holds, in their order, with the lengths of that version. Those
+// after RAM are the same in all three.
+std::vector<Block> BlocksOf(const QByteArray &signature)
+{
+    std::vector<Block> blocks;
+    if (signature.endsWith("0012"))
+        blocks = {{"NAM", 65}, {"CPU", 48}, {"REG", 16}, {"PPU", 2661}, {"DMA", 152}, {"VRA", 65536}};
+    else if (signature.startsWith("#!snes9x"))
+        blocks = {{"NAM", 65}, {"CPU", 40}, {"REG", 15}, {"PPU", 2600}, {"DMA", 104}, {"VRA", 65536}};
+    else
+        blocks = {{"NAM", 65}, {"CPU", 48}, {"REG", 16}, {"PPU", 2652}, {"DMA", 152}, {"VRA", 65536}};
+    blocks.insert(blocks.end(), {{"RAM", 131072}, {"SRA", 8192}, {"FIL", 32}, {"SND", 66120}, {"CTL", 14},
+                                 {"TIM", 33}, {"SHO", 2048}});
+    return blocks;
+}
+
+QByteArray Padded(const char *id, const QByteArray &payload)
+{
+    QByteArray block = QByteArray(id, 4) + LittleEndian32(static_cast<quint32>(payload.size())) + payload;
+    block.append((8 - payload.size() % 8) % 8, '\0');
+    return block;
+}
+
+// The game's work RAM; for small seeds only the part that holds the party, zeros around it.
+QByteArray WorkRamOf(const StateBuffer &game, bool zeroFilled)
+{
+    QByteArray workRam = WorkRam(game);
+    if (zeroFilled) {
+        constexpr qsizetype PartyFrom = 0xCC00;
+        constexpr qsizetype PartyTo = 0xE600;
+        workRam = QByteArray(PartyFrom, '\0') + workRam.mid(PartyFrom, PartyTo - PartyFrom)
+                  + QByteArray(WorkRamLength - PartyTo, '\0');
+    }
+    return workRam;
+}
+
+QByteArray ZsnesKind(const StateBuffer &game, bool zeroFilled, bool v143, bool thumbnail)
+{
+    const QByteArray whole = Zsnes(game, v143, thumbnail);
+    if (!zeroFilled)
+        return whole;
+    QByteArray quiet(whole.size(), '\0');
+    quiet.replace(0, 28, whole.left(28));
+    quiet.replace(WramFileOffset, WorkRamLength, WorkRamOf(game, true));
+    return quiet;
+}
+
+}  // namespace
+
+QByteArray WorkRam(const StateBuffer &game)
+{
+    return QByteArray(reinterpret_cast<const char *>(game.bytes.data()) + WramFileOffset, WorkRamLength);
+}
+
+QByteArray Zsnes(const StateBuffer &game, bool v143, bool thumbnail)
+{
+    QByteArray file(reinterpret_cast<const char *>(game.bytes.data()), game.length());
+    const QByteArray header = QByteArray(v143 ? "ZSNES Save State File V143" : "ZSNES Save State File V0.6")
+                              + '\x1A' + char(v143 ? 143 : 60);
+    file.replace(0, header.size(), header);
+    if (v143)
+        file += Filler(220 + 8192, 143, false);
+    if (thumbnail)
+        file += Filler(64 * 56 * 2, 56, false);
+    return file;
+}
+
+QByteArray Snes9xStream(const QByteArray &workRam, const QByteArray &signature, bool zeroFilled)
+{
+    if (workRam.size() != WorkRamLength)
+        throw std::invalid_argument("work RAM of the wrong length");
+    QByteArray stream = signature + '\n';
+    std::uint32_t seed = 9;
+    for (const Block &block : BlocksOf(signature)) {
+        stream += QByteArray(block.name) + ':' + QByteArray::number(block.length).rightJustified(6, '0') + ':';
+        stream += QByteArray(block.name) == "RAM" ? workRam : Filler(block.length, ++seed, zeroFilled);
+    }
+    return stream;
+}
+
+QByteArray Rastate(const QByteArray &coreState, bool zeroFilled)
+{
+    return QByteArray("RASTATE\x01", 8) + Padded("RPLY", Filler(13, 1, zeroFilled)) + Padded("MEM ", coreState)
+           + Padded("ACHV", Filler(21, 2, zeroFilled)) + Padded("END ", {});
+}
+
+QByteArray Gzip(const QByteArray &bytes)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("zlib");
+    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(bytes.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+        throw std::runtime_error("zlib");
+    out.resize(static_cast<qsizetype>(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+QByteArray Rzip(const QByteArray &bytes, quint32 chunkSize)
+{
+    QByteArray file = QByteArray("#RZIPv\x01#", 8) + LittleEndian32(chunkSize)
+                      + LittleEndian64(static_cast<quint64>(bytes.size()));
+    for (qsizetype at = 0; at < bytes.size(); at += chunkSize) {
+        const QByteArray piece = bytes.mid(at, chunkSize);
+        QByteArray chunk(static_cast<qsizetype>(compressBound(static_cast<uLong>(piece.size()))), '\0');
+        uLongf length = static_cast<uLongf>(chunk.size());
+        if (compress2(reinterpret_cast<Bytef *>(chunk.data()), &length,
+                      reinterpret_cast<const Bytef *>(piece.data()), static_cast<uLong>(piece.size()), 6)
+            != Z_OK)
+            throw std::runtime_error("zlib");
+        file += LittleEndian32(static_cast<quint32>(length)) + chunk.left(static_cast<qsizetype>(length));
+    }
+    return file;
+}
+
+QByteArray Gunzip(const QByteArray &file)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return {};
+    QByteArray out;
+    QByteArray piece(65536, '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(file.data()));
+    stream.avail_in = static_cast<uInt>(file.size());
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef *>(piece.data());
+        stream.avail_out = static_cast<uInt>(piece.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+        out += piece.left(piece.size() - static_cast<qsizetype>(stream.avail_out));
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END ? out : QByteArray();
+}
+
+QByteArray Unrzip(const QByteArray &file)
+{
+    if (!file.startsWith(QByteArray("#RZIPv\x01#", 8)) || file.size() < 20)
+        return {};
+    const auto chunkSize = qFromLittleEndian<quint32>(file.constData() + 8);
+    const auto total = qFromLittleEndian<quint64>(file.constData() + 12);
+    QByteArray out;
+    qsizetype at = 20;
+    while (static_cast<quint64>(out.size()) < total && at + 4 <= file.size()) {
+        const auto length = static_cast<qsizetype>(qFromLittleEndian<quint32>(file.constData() + at));
+        QByteArray chunk(chunkSize, '\0');
+        uLongf inflated = chunkSize;
+        if (uncompress(reinterpret_cast<Bytef *>(chunk.data()), &inflated,
+                       reinterpret_cast<const Bytef *>(file.constData() + at + 4), static_cast<uLong>(length))
+            != Z_OK)
+            return {};
+        out += chunk.left(static_cast<qsizetype>(inflated));
+        at += 4 + length;
+    }
+    return static_cast<quint64>(out.size()) == total ? out : QByteArray();
+}
+
+QByteArray Decompressed(const QByteArray &file)
+{
+    if (file.startsWith("\x1F\x8B"))
+        return Gunzip(file);
+    if (file.startsWith("#RZIPv"))
+        return Unrzip(file);
+    return file;
+}
+
+qsizetype WorkRamOffset(const QByteArray &decompressed)
+{
+    const qsizetype block = decompressed.indexOf("RAM:131072:");
+    return block < 0 ? WramFileOffset : block + 11;
+}
+
+const std::vector<Kind> &Kinds()
+{
+    static const std::vector<Kind> kinds{
+        {"ZSNES 1.42", StateFamily::Zsnes, "ZSNES V0.6",
+         [](const StateBuffer &game, bool zero) { return ZsnesKind(game, zero, false, false); }},
+        {"ZSNES 1.42, thumbnail", StateFamily::Zsnes, "ZSNES V0.6",
+         [](const StateBuffer &game, bool zero) { return ZsnesKind(game, zero, false, true); }},
+        {"ZSNES 1.51", StateFamily::Zsnes, "ZSNES V143",
+         [](const StateBuffer &game, bool zero) { return ZsnesKind(game, zero, true, false); }},
+        {"ZSNES 1.51, thumbnail", StateFamily::Zsnes, "ZSNES V143",
+         [](const StateBuffer &game, bool zero) { return ZsnesKind(game, zero, true, true); }},
+        {"snes9x 0011", StateFamily::Snes9x, "snes9x 0011",
+         [](const StateBuffer &game, bool zero) { return Snes9xStream(WorkRamOf(game, zero), "#!s9xsnp:0011", zero); }},
+        {"snes9x 0012, gzip", StateFamily::Snes9x, "snes9x 0012, gzip",
+         [](const StateBuffer &game, bool zero) { return Gzip(Snes9xStream(WorkRamOf(game, zero), "#!s9xsnp:0012", zero)); }},
+        {"snes9x 0001, gzip", StateFamily::Snes9x, "snes9x 0001, gzip",
+         [](const StateBuffer &game, bool zero) { return Gzip(Snes9xStream(WorkRamOf(game, zero), "#!snes9x:0001", zero)); }},
+        {"RetroArch, rzip, RASTATE", StateFamily::RetroArch, "RetroArch snes9x 0011, rzip, RASTATE",
+         [](const StateBuffer &game, bool zero) {
+             return Rzip(Rastate(Snes9xStream(WorkRamOf(game, zero), "#!s9xsnp:0011", zero), zero));
+         }},
+        {"RetroArch, rzip in 64 KiB chunks, RASTATE", StateFamily::RetroArch, "RetroArch snes9x 0011, rzip, RASTATE",
+         [](const StateBuffer &game, bool zero) {
+             return Rzip(Rastate(Snes9xStream(WorkRamOf(game, zero), "#!s9xsnp:0011", zero), zero), 65536);
+         }},
+        {"RetroArch, RASTATE", StateFamily::RetroArch, "RetroArch snes9x 0011, RASTATE",
+         [](const StateBuffer &game, bool zero) {
+             return Rastate(Snes9xStream(WorkRamOf(game, zero), "#!s9xsnp:0011", zero), zero);
+         }},
+        {"RetroArch, rzip", StateFamily::RetroArch, "RetroArch snes9x 0012, rzip",
+         [](const StateBuffer &game, bool zero) { return Rzip(Snes9xStream(WorkRamOf(game, zero), "#!s9xsnp:0012", zero)); }},
+    };
+    return kinds;
+}
+
+const Kind &KindNamed(const QString &name)
+{
+    for (const Kind &kind : Kinds()) {
+        if (kind.name == name)
+            return kind;
+    }
+    throw std::invalid_argument("no kind of state file named " + name.toStdString());
+}
+
+}  // namespace StateFiles

@@ -1,0 +1,53 @@
+#pragma once
+// Save-state files of every emulator we read, built around a game state the way each
+// emulator lays its files out: real header texts and block lengths, gzip and rzip made with
+// zlib. Every byte that is not the game's work RAM is random (or zero, for small fuzzing
+// seeds), so that a byte the program must not touch is noticed when it changes.
+
+#include "state/StateFormat.h"
+#include "state/ZSTproc.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace StateFiles {
+
+inline constexpr qsizetype WorkRamLength = 131072;
+
+// The work RAM of a state in ZSNES layout, as StateBuilder makes them.
+QByteArray WorkRam(const StateBuffer &game);
+
+// ZSNES 0.60 to 1.42 ("V0.6") or 1.50 and 1.51 ("V143"), whole, with or without the thumbnail.
+QByteArray Zsnes(const StateBuffer &game, bool v143, bool thumbnail);
+// A snes9x stream: the signature ("#!s9xsnp:0011", "#!s9xsnp:0012" or "#!snes9x:0001"), then
+// the blocks in the order snes9x writes them, with that version's lengths before RAM.
+QByteArray Snes9xStream(const QByteArray &workRam, const QByteArray &signature, bool zeroFilled = false);
+// RetroArch's container around a core's state: RPLY, MEM, ACHV and END blocks, each padded.
+QByteArray Rastate(const QByteArray &coreState, bool zeroFilled = false);
+QByteArray Gzip(const QByteArray &bytes);
+QByteArray Rzip(const QByteArray &bytes, quint32 chunkSize = 131072);
+
+// Undoing the two compressions with zlib alone, as the emulators do; empty when it fails.
+QByteArray Gunzip(const QByteArray &file);
+QByteArray Unrzip(const QByteArray &file);
+// The file's content with its compression undone (the file itself when it has none).
+QByteArray Decompressed(const QByteArray &file);
+// The offset of work RAM in Decompressed(file) for a file built here.
+qsizetype WorkRamOffset(const QByteArray &decompressed);
+
+// One kind of file per row of the tests' tables.
+struct Kind {
+    QString name;           // "snes9x 0012, gzip"
+    StateFamily family;
+    QString description;    // what the program says the format is
+    QByteArray (*make)(const StateBuffer &game, bool zeroFilled);
+};
+// Every kind a player is likely to have: ZSNES 1.42 and 1.51 (each with and without the
+// thumbnail), snes9x plain and gzip in three versions, RetroArch with and without rzip and
+// RASTATE.
+const std::vector<Kind> &Kinds();
+const Kind &KindNamed(const QString &name);
+
+}  // namespace StateFiles
