@@ -195,10 +195,22 @@ void TfmMain::SaveFile(QObject *Sender)
         return;
 
     SaveScreens();
-    if (!WriteSaveState(StateFilePath, *Buffer)) {
-        MessageBox::show(this, MessageBox::Kind::Error, "Couldn't Save the file.  It might be in use.  Try again later.",
+    // What is on disk is copied before it is first overwritten, so the player can go back.
+    QString reason;
+    if (!Backups.isCovered(StateFilePath) && !Backups.backUp(StateFilePath, &reason)
+        && MessageBox::show(this, MessageBox::Kind::Warning,
+                            "Quernwick couldn't keep a copy of the save state before overwriting it:\n" + reason
+                                + "\n\nSave without a backup?",
+                            MessageBox::Buttons::YesNo)
+               != MessageBox::Answer::Yes)
+        return;
+    if (!WriteSaveState(StateFilePath, *Buffer, &reason)) {
+        MessageBox::show(this, MessageBox::Kind::Error,
+                         "Couldn't Save the file.  It might be in use.  Try again later."
+                             + (reason.isEmpty() ? QString() : "\n" + reason),
                          MessageBox::Buttons::Ok);
         return;
     }
+    Backups.noteWritten(StateFilePath);
     StateFileTime = FileAge(StateFilePath);
 }

@@ -5,6 +5,7 @@
 // WeaponsPage.cpp and CharacterPages.cpp.
 
 #include "game/GameDefs.h"
+#include "state/StateBackups.h"
 #include "state/StateDocument.h"
 #include "support/Dialogs.h"
 #include "support/rsEdit.h"
@@ -109,6 +110,7 @@ private:
     QAction *mGoodiesApply = nullptr;
     QMenu *mOptions = nullptr;
     QAction *mOptionsSettings = nullptr;
+    QAction *mOptionsBackups = nullptr;
     QMenu *mHelp = nullptr;
     QAction *mHelpAbout = nullptr;
 
@@ -315,6 +317,9 @@ public:
     // not be had.
     std::optional<FileTime> StateFileTime;
 
+    // The copies of save states made before a save first overwrites them.
+    StateBackups Backups;
+
     // Sets the three presence flags from the buffer; a save state is usable only with the Boy.
     bool CheckParty();
     // Opens a file named on the command line or dropped on the window, with the checks and
@@ -333,8 +338,12 @@ public slots:
     // Opens the recent file of the sender's entry.
     void MRUclick(QObject *Sender);
 
+private slots:
+    void mOptionsBackupsClick();
+
 private:
     void ConnectDocumentCommands();
+    void ConnectBackupCommands();
     void ConnectFileWatch();
     void CloseDocument();
     void EnableDocumentCommands(bool enabled);

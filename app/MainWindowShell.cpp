@@ -94,6 +94,7 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent)
     Timer1->setInterval(120000);
     Timer1->start();
     ConnectDocumentCommands();
+    ConnectBackupCommands();
     ConnectPageHandlers();
     ConnectEquipmentPage();
     ConnectWeaponsPage();
@@ -212,6 +213,8 @@ void TfmMain::CreateMenus()
 
     mOptions = AddMenu("mOptions", "&Options");
     mOptionsSettings = AddMenuItem(mOptions, "mOptionsSettings", "Se&ttings", "Edit the program's settings");
+    mOptionsBackups = AddMenuItem(mOptions, "mOptionsBackups", "Open &Backup Folder",
+                                  "Shows the copies kept of save states from before they were overwritten");
 
     mHelp = AddMenu("mHelp", "&Help");
     mHelpAbout = AddMenuItem(mHelp, "mHelpAbout", "&About", "About this program...");

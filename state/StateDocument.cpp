@@ -42,18 +42,23 @@ StateReading ReadSaveState(const QString &path)
     return DecodeState(std::move(file.bytes));
 }
 
-bool WriteSaveState(const QString &path, const StateBuffer &state)
+bool WriteSaveState(const QString &path, const StateBuffer &state, QString *reason)
 {
-    if (state.format.compression == Compression::None) {
-        return SaveFileBytes(path, QByteArrayView(reinterpret_cast<const char *>(state.bytes.data()), state.length()),
-                             WriteAllBytes);
-    }
+    const auto write = [&](const auto &bytes) {
+        return SaveFileBytes(path,
+                             QByteArrayView(reinterpret_cast<const char *>(bytes.data()),
+                                            static_cast<qsizetype>(bytes.size())),
+                             WriteAllBytes, true, reason);
+    };
+    if (state.format.compression == Compression::None)
+        return write(state.bytes);
     const std::vector<std::uint8_t> encoded = EncodeState(state);
-    if (encoded.empty())
+    if (encoded.empty()) {
+        if (reason)
+            *reason = QStringLiteral("There is not enough memory to compress it.");
         return false;
-    return SaveFileBytes(path, QByteArrayView(reinterpret_cast<const char *>(encoded.data()),
-                                              static_cast<qsizetype>(encoded.size())),
-                         WriteAllBytes);
+    }
+    return write(encoded);
 }
 
 std::optional<FileTime> FileAge(const QString &path)

@@ -14,8 +14,10 @@ using FileTime = std::filesystem::file_time_type;
 // The whole file, read in one go and decoded; Unreadable when it could not be read whole
 // (missing, locked, not a regular file, changed while it was read, or too large to hold).
 StateReading ReadSaveState(const QString &path);
-// Replaces the file with the state in the layers it came in, all or nothing.
-bool WriteSaveState(const QString &path, const StateBuffer &state);
+// Replaces the file with the state in the layers it came in, all or nothing; in a folder
+// that can take no new file, writes over the file itself. On failure, reason says why in
+// the system's words.
+bool WriteSaveState(const QString &path, const StateBuffer &state, QString *reason = nullptr);
 
 // The last-write time at full precision; none when there is no such regular file.
 std::optional<FileTime> FileAge(const QString &path);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <limits>
 
 // This platform has no sharing modes, and we take no advisory locks instead: the emulator
@@ -71,19 +72,27 @@ bool LoadStateFile(const QString &path, StateBuffer &buffer)
     return file.read(&beyond, 1) == 0;
 }
 
-bool SaveFileBytes(const QString &path, QByteArrayView bytes, const StateBytesWriter &writeBytes)
+bool SaveFileBytes(const QString &path, QByteArrayView bytes, const StateBytesWriter &writeBytes,
+                   bool overwriteInPlace, QString *reason)
 {
     // QSaveFile writes a new file beside the old one and renames it over the old one on
     // commit; it follows a symbolic link to its target and keeps the file's permissions.
     // Without a commit the new file is discarded and the old one stays as it was.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!writeBytes(file, bytes)) {
-        file.cancelWriting();
+    file.setDirectWriteFallback(overwriteInPlace);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (reason)
+            *reason = file.errorString();
         return false;
     }
-    return file.commit();
+    // A write cut short by a full disk leaves the device with no words for it, so the
+    // system's own are taken from the failing call.
+    errno = 0;
+    if (writeBytes(file, bytes) && file.commit())
+        return true;
+    if (reason)
+        *reason = errno != 0 ? qt_error_string(errno) : file.errorString();
+    return false;
 }
 
 bool SaveStateFileWith(const QString &path, const StateBuffer &buffer, std::int32_t count,

@@ -26,12 +26,13 @@ std::filesystem::path FileSystemPath(const QString &path)
 DocumentFixture::DocumentFixture()
 {
     // The window reads its settings when it is made and writes them when it goes.
-    valid_ = settingsDir_.isValid() && filesDir_.isValid()
+    valid_ = settingsDir_.isValid() && filesDir_.isValid() && backupsDir_.isValid()
              && qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsDir_.path()));
     MessageBox::setTestMode(true);
     MessageBox::takeShown();
     TFileDialog::takeExecuted();
     window_ = std::make_unique<TfmMain>();
+    window_->Backups.setFolder(backupsDir_.path());
     window_->show();
     valid_ = valid_ && QTest::qWaitForWindowExposed(window_.get());
     // What showing the window may have asked is not the test's business.

@@ -27,6 +27,8 @@ public:
 
     // A file name in the folder of save states.
     QString path(const QString &fileName) const;
+    // The folder the window keeps its backups in, one of the fixture's own.
+    QString backupsFolder() const { return backupsDir_.path(); }
     // Writes the state (or its first count bytes) as that file and returns its path.
     QString writeState(const QString &fileName, const StateBuffer &state, std::int32_t count = -1) const;
     // Writes the bytes as that file and returns its path.
@@ -62,6 +64,7 @@ public:
 private:
     QTemporaryDir settingsDir_;
     QTemporaryDir filesDir_;
+    QTemporaryDir backupsDir_;
     bool valid_ = false;
     std::unique_ptr<TfmMain> window_;
 };

@@ -517,6 +517,7 @@ void TestDocumentLife::saveReportsAFailedWrite()
 {
     const QString path = f->writeState("Open.ZST", StateBuilder::demo());
     f->open(path);
+    f->trigger("mFileSave");  // the backup is made; what follows is about the write alone
     // Writing stops short of the whole state, as on a full disk.
     const FileSizeLimit limit(1000);
     if (!limit.isSet())
@@ -525,7 +526,8 @@ void TestDocumentLife::saveReportsAFailedWrite()
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     f->trigger("mFileSave");
     QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Error,
-                                  "Couldn't Save the file.  It might be in use.  Try again later.",
+                                  "Couldn't Save the file.  It might be in use.  Try again later.\n"
+                                      + qt_error_string(EFBIG),
                                   MessageBox::Buttons::Ok}}));
     QCOMPARE(DocumentFixture::readFile(path), BytesOf(StateBuilder::demo()));
     QCOMPARE(QDir(f->path(".")).entryList(QDir::Files), QStringList{"Open.ZST"});

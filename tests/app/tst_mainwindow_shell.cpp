@@ -176,6 +176,8 @@ void TestMainWindowShell::menuItems_data()
     item("mGoodiesApply", "&Apply goodies", QKeySequence("Ctrl+G"), "Applies the selected goodies", true);
     item("mOptions", "&Options", none, "", true);
     item("mOptionsSettings", "Se&ttings", none, "Edit the program's settings", true);
+    item("mOptionsBackups", "Open &Backup Folder", none,
+         "Shows the copies kept of save states from before they were overwritten", true);
     item("mHelp", "&Help", none, "", true);
     item("mHelpAbout", "&About", none, "About this program...", true);
 }
@@ -212,7 +214,7 @@ void TestMainWindowShell::menusHoldTheirItemsInOrder_data()
                                           "mFileExit"};
     QTest::newRow("mGoodies") << QStringList{"mGoodiesHPmax",  "mGoodiesMPmax",  "mGoodiesStatus", "mGoodiesItems",
                                              "mGoodiesWSkill", "mGoodiesMSkill", "N3",             "mGoodiesApply"};
-    QTest::newRow("mOptions") << QStringList{"mOptionsSettings"};
+    QTest::newRow("mOptions") << QStringList{"mOptionsSettings", "mOptionsBackups"};
     QTest::newRow("mHelp") << QStringList{"mHelpAbout"};
     QTest::newRow("pWeapons") << QStringList{"pWeaponNotEquipped", "pWeaponEquippedBoy", "pWeaponEquippedGirl",
                                              "pWeaponEquippedSprite"};

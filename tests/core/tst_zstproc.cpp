@@ -4,6 +4,7 @@
 #include "state/ZSTproc.h"
 #include "state/ZSTprocInternal.h"
 #include "tools/StateBuilder.h"
+#include "OrdinaryUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -325,15 +326,16 @@ void TestZSTproc::unreadableFile()
     const QString path = dir.filePath("locked.zs6");
     WriteFile(path, QByteArray(32, 'x'));
     QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
-    QFile probe(path);
-    if (probe.open(QIODevice::ReadOnly))
-        QSKIP("permissions do not stop this user from reading (running as root)");
+    const OrdinaryUser user({dir.path(), path});
+    if (!user.isSet())
+        QSKIP("this platform has no file permissions to test");
 
     QCOMPARE(StateFileSize(path), -1);
     StateBuffer buffer(32);
     QVERIFY(!LoadStateFile(path, buffer));
 }
 
+// A plain save is all or nothing: it needs a new file beside the old one.
 void TestZSTproc::saveIntoReadOnlyFolder()
 {
     QTemporaryDir dir;
@@ -341,19 +343,16 @@ void TestZSTproc::saveIntoReadOnlyFolder()
     const QString path = dir.filePath("state.zs7");
     const QByteArray old("old state");
     WriteFile(path, old);
-    const auto writable = QFile::permissions(dir.path());
-    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    QFile probe(dir.filePath("probe"));
-    const bool canStillCreate = probe.open(QIODevice::WriteOnly);
-    if (canStillCreate)
-        probe.remove();
-    else {
+    {
+        const OrdinaryUser user({dir.path(), path});
+        if (!user.isSet())
+            QSKIP("this platform has no folder permissions to test");
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         const StateBuffer state = StateBuilder::randomBytes(7, 64);
         QVERIFY(!SaveStateFile(path, state, state.length()));
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner));
     }
-    QVERIFY(QFile::setPermissions(dir.path(), writable));
-    if (canStillCreate)
-        QSKIP("folder permissions do not stop this user from writing (running as root)");
     QCOMPARE(FileBytes(path), old);
     QCOMPARE(Entries(dir.path()), QStringList{"state.zs7"});
 }

@@ -1,0 +1,252 @@
+// A save never takes a player's state for good: what is on disk is copied before the first
+// save over it in a run and again after someone else wrote it, the newest copies are kept,
+// a copy that can't be made is asked about, and a failed save says why.
+
+#include "DocumentFixture.h"
+#include "FileSizeLimit.h"
+#include "OrdinaryUser.h"
+
+#include "support/Dialogs.h"
+#include "tools/StateBuilder.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray BytesOf(const StateBuffer &state)
+{
+    return QByteArray(reinterpret_cast<const char *>(state.bytes.data()), state.length());
+}
+
+QStringList TakeTexts()
+{
+    QStringList texts;
+    for (const MessageBox::Shown &box : MessageBox::takeShown())
+        texts << box.text;
+    return texts;
+}
+
+const QString ChangedOutside = "The Save-State has changed from outside the program.  If you save now, you might "
+                               "lose progress in the game.  Do you want to Overwrite the Save-State?";
+const QString SaveFailed = "Couldn't Save the file.  It might be in use.  Try again later.";
+
+// Takes the addresses the program asks the desktop to open.
+class DesktopStandIn : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+}  // namespace
+
+class TestBackups : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstSaveOfARunKeepsACopy();
+    void rewriteFromOutsideIsKeptToo_data();
+    void rewriteFromOutsideIsKeptToo();
+    void saveAsKeepsTheTargetsCopy();
+    void newestTwentyAreKept();
+    void copyThatCannotBeMadeIsAskedAbout_data();
+    void copyThatCannotBeMadeIsAskedAbout();
+    void failedSaveSaysWhy();
+    void folderThatTakesNoNewFileIsWrittenInPlace();
+    void backupFolderOpensOnTheDesktop();
+
+private:
+    // The backups, oldest first, with their contents.
+    QList<QByteArray> backups() const;
+    void saveWithGold(std::uint32_t gold) const;
+
+    std::unique_ptr<DocumentFixture> f;
+    QString path;
+};
+
+void TestBackups::init()
+{
+    f = std::make_unique<DocumentFixture>();
+    QVERIFY(f->isValid());
+    path = f->writeState("Game.ZST", StateBuilder::demo());
+    f->open(path);
+}
+
+void TestBackups::cleanup()
+{
+    f.reset();
+    MessageBox::takeShown();
+}
+
+QList<QByteArray> TestBackups::backups() const
+{
+    QList<QByteArray> contents;
+    const QDir folder(f->backupsFolder());
+    for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
+        if (!QRegularExpression(R"(^Game\.ZST\.\d{8}-\d{6}-\d{3}(-\d+)?\.bak$)").match(name).hasMatch())
+            qWarning("backup with an unexpected name: %s", qPrintable(name));
+        contents << DocumentFixture::readFile(folder.filePath(name));
+    }
+    return contents;
+}
+
+void TestBackups::saveWithGold(std::uint32_t gold) const
+{
+    f->control<TrsEdit>("eGold")->setValue(gold);
+    f->trigger("mFileSave");
+}
+
+void TestBackups::firstSaveOfARunKeepsACopy()
+{
+    QVERIFY(backups().isEmpty());
+    saveWithGold(1);
+    saveWithGold(2);
+    QCOMPARE(TakeTexts(), QStringList());
+    QCOMPARE(backups(), QList{BytesOf(StateBuilder::demo())});
+    QCOMPARE(DocumentFixture::readFile(path), BytesOf(DemoWithGold(2)));
+}
+
+void TestBackups::rewriteFromOutsideIsKeptToo_data()
+{
+    QTest::addColumn<bool>("reloaded");
+    QTest::newRow("reloaded") << true;
+    QTest::newRow("overwritten") << false;
+}
+
+void TestBackups::rewriteFromOutsideIsKeptToo()
+{
+    QFETCH(bool, reloaded);
+    saveWithGold(1);
+    f->rewriteLater(path, DemoWithGold(500), 1s);
+    if (reloaded)
+        f->trigger("mFileReload");
+    else
+        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    saveWithGold(3);
+    QCOMPARE(TakeTexts(), reloaded ? QStringList() : QStringList{ChangedOutside});
+    QCOMPARE(backups(), QList({BytesOf(StateBuilder::demo()), BytesOf(DemoWithGold(500))}));
+}
+
+void TestBackups::saveAsKeepsTheTargetsCopy()
+{
+    const QString target = f->writeState("Other.ZST", DemoWithGold(9));
+    TFileDialog::setNextFileName(target);
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    f->trigger("mFileSaveAs");
+    QCOMPARE(TakeTexts(), QStringList{ChangedOutside});
+    const QStringList names = QDir(f->backupsFolder()).entryList(QDir::Files);
+    QCOMPARE(names.size(), 1);
+    QVERIFY(names.first().startsWith("Other.ZST."));
+    QCOMPARE(DocumentFixture::readFile(QDir(f->backupsFolder()).filePath(names.first())), BytesOf(DemoWithGold(9)));
+}
+
+void TestBackups::newestTwentyAreKept()
+{
+    const QDir folder(f->backupsFolder());
+    const auto put = [&folder](const QString &name) {
+        QFile file(folder.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(name.toUtf8()) > 0;
+    };
+    for (int day = 1; day <= 25; ++day)
+        QVERIFY(put(QString("Game.ZST.202001%1-120000-000.bak").arg(day, 2, 10, QChar('0'))));
+    for (const char *other : {"Other.ZST.20200101-120000-000.bak", "Game.ZST1.20200101-120000-000.bak", "notes.txt"})
+        QVERIFY(put(other));
+
+    saveWithGold(1);
+    const QStringList left = folder.entryList(QDir::Files, QDir::Name);
+    QCOMPARE(left.size(), 20 + 3);
+    QVERIFY(left.contains("Other.ZST.20200101-120000-000.bak"));
+    QVERIFY(left.contains("Game.ZST1.20200101-120000-000.bak"));
+    QVERIFY(left.contains("notes.txt"));
+    QVERIFY(!left.contains("Game.ZST.20200106-120000-000.bak"));
+    QVERIFY(left.contains("Game.ZST.20200107-120000-000.bak"));
+}
+
+void TestBackups::copyThatCannotBeMadeIsAskedAbout_data()
+{
+    QTest::addColumn<MessageBox::Answer>("answer");
+    QTest::newRow("No writes nothing") << MessageBox::Answer::No;
+    QTest::newRow("Yes saves without a copy") << MessageBox::Answer::Yes;
+}
+
+void TestBackups::copyThatCannotBeMadeIsAskedAbout()
+{
+    QFETCH(MessageBox::Answer, answer);
+    // A file where the folder should be: no folder can be made there, whoever asks.
+    const QString blocked = f->path("not a folder");
+    QVERIFY(QFile(blocked).open(QIODevice::WriteOnly));
+    f->window().Backups.setFolder(blocked + "/backups");
+
+    MessageBox::setNextAnswer(answer);
+    saveWithGold(1);
+    const QStringList texts = TakeTexts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.first().startsWith("Quernwick couldn't keep a copy of the save state before overwriting it:\n"),
+             qPrintable(texts.first()));
+    QVERIFY(texts.first().endsWith("\n\nSave without a backup?"));
+    const bool saved = answer == MessageBox::Answer::Yes;
+    QCOMPARE(DocumentFixture::readFile(path), BytesOf(saved ? DemoWithGold(1) : StateBuilder::demo()));
+}
+
+// As on a full disk: the old file stays, and the message says what the system said.
+void TestBackups::failedSaveSaysWhy()
+{
+    saveWithGold(1);
+    const FileSizeLimit limit(1000);
+    if (!limit.isSet())
+        QSKIP("this platform cannot limit the length of a file");
+    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+    saveWithGold(2);
+    QCOMPARE(TakeTexts(), QStringList{SaveFailed + "\n" + qt_error_string(EFBIG)});
+    QCOMPARE(DocumentFixture::readFile(path), BytesOf(DemoWithGold(1)));
+    QCOMPARE(QDir(f->path(".")).entryList(QDir::Files), QStringList{"Game.ZST"});
+}
+
+// A folder the player may not add files to, holding a state the player may write: the save
+// can't replace the file, so it writes over it.
+void TestBackups::folderThatTakesNoNewFileIsWrittenInPlace()
+{
+    const QString folder = f->path(".");
+    {
+        const OrdinaryUser user({folder, path, f->backupsFolder()});
+        if (!user.isSet())
+            QSKIP("this platform has no folder permissions to test");
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QFile probe(f->path("probe"));
+        QVERIFY(!probe.open(QIODevice::WriteOnly));
+
+        saveWithGold(4);
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    QCOMPARE(TakeTexts(), QStringList());
+    QCOMPARE(DocumentFixture::readFile(path), BytesOf(DemoWithGold(4)));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"Game.ZST"});
+    QCOMPARE(backups(), QList{BytesOf(StateBuilder::demo())});
+}
+
+void TestBackups::backupFolderOpensOnTheDesktop()
+{
+    const QString folder = f->backupsFolder() + "/not yet made";
+    f->window().Backups.setFolder(folder);
+    DesktopStandIn desktop;
+    QDesktopServices::setUrlHandler("file", &desktop, "open");
+    f->trigger("mOptionsBackups");
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(desktop.opened, QList{QUrl::fromLocalFile(folder)});
+    QVERIFY(QFileInfo(folder).isDir());
+    QCOMPARE(TakeTexts(), QStringList());
+}
+
+QTEST_MAIN(TestBackups)
+#include "tst_backups.moc"
