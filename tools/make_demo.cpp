@@ -1,10 +1,13 @@
-// quernwick-make-demo OUT: writes the demo save state to OUT.
+// quernwick-make-demo OUT: writes the demo save state to OUT, as ZSNES 1.42 writes its states.
 
 #include "state/ZSTproc.h"
 #include "tools/StateBuilder.h"
 
 #include <QString>
 #include <QTextStream>
+
+#include <algorithm>
+#include <iterator>
 
 int main(int argc, char *argv[])
 {
@@ -14,7 +17,9 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
-    const StateBuffer demo = StateBuilder::demo();
+    StateBuffer demo = StateBuilder::demo();
+    constexpr char Header[] = "ZSNES Save State File V0.6\x1A\x3C";
+    std::copy(std::begin(Header), std::end(Header) - 1, demo.bytes.begin());
     if (!SaveStateFile(path, demo, demo.length())) {
         err << "quernwick-make-demo: cannot write " << path << Qt::endl;
         return 1;

@@ -198,7 +198,9 @@ void TestTools::makeDemo()
     QCOMPARE(StateFileSize(path), CompleteStateSize);
     StateBuffer written(CompleteStateSize);
     QVERIFY(LoadStateFile(path, written));
-    QVERIFY(written.bytes == StateBuilder::demo().bytes);
+    const StateBuffer demo = StateBuilder::demo();
+    QVERIFY(std::equal(written.bytes.begin() + 28, written.bytes.end(), demo.bytes.begin() + 28));
+    QVERIFY(Dump({path}).out.startsWith("format ZSNES V0.6\n"));
 
     const Run failed = Execute(QStringLiteral(QUERNWICK_MAKE_DEMO), {dir.filePath("missing/demo.zs1")});
     QCOMPARE(failed.exitCode, 1);
