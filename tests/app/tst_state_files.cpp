@@ -3,7 +3,7 @@
 // Save As, dropped on the window, and refused with their reason when they can't be edited.
 
 #include "DocumentFixture.h"
-#include "StateFiles.h"
+#include "tools/StateFiles.h"
 
 #include "game/GameDefs.h"
 #include "support/Dialogs.h"

@@ -1,7 +1,7 @@
 // The desktop's description of the save states we edit: each family is known by its first
 // bytes and by its names, and the desktop entry offers the program for exactly those types.
 
-#include "StateFiles.h"
+#include "tools/StateFiles.h"
 #include "tools/StateBuilder.h"
 
 #include <QDir>

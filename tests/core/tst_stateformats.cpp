@@ -1,7 +1,7 @@
 // Every emulator's save-state file: recognised by its content, its work RAM found, its
 // layers put back exactly, and every damaged or foreign file refused with its reason.
 
-#include "StateFiles.h"
+#include "tools/StateFiles.h"
 
 #include "game/FieldAccess.h"
 #include "game/GameDefs.h"

@@ -4,7 +4,7 @@
 #include "game/GameDefs.h"
 #include "state/ZSTproc.h"
 #include "tools/StateBuilder.h"
-#include "StateFiles.h"
+#include "tools/StateFiles.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -2,7 +2,7 @@
 // and cut after its first 2 KiB, as the fuzz target's first corpus. The whole ones are
 // zero-filled around the party, so that the compressed ones stay small.
 
-#include "StateFiles.h"
+#include "tools/StateFiles.h"
 #include "tools/StateBuilder.h"
 
 #include <QDir>

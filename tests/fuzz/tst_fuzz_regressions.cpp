@@ -1,7 +1,7 @@
 // The fuzz target's check on every kind of file, cut at several places, and on every input
 // that ever made the fuzz target fail (kept in fixtures/).
 
-#include "StateFiles.h"
+#include "tools/StateFiles.h"
 #include "StateRoundTrip.h"
 #include "tools/StateBuilder.h"
 

@@ -1,4 +1,4 @@
-#include "StateFiles.h"
+#include "tools/StateFiles.h"
 
 #include <zlib.h>
 
