@@ -122,10 +122,8 @@ void ColumnMenu::relayout()
     for (qsizetype start = 0; start < shown.size(); start += rowsPerColumn_) {
         const qsizetype end = std::min(start + rowsPerColumn_, shown.size());
         int width = 0;
-        for (qsizetype i = start; i < end; ++i) {
-            const int textWidth = metrics.size(Qt::TextShowMnemonic, shown.at(i)->text()).width();
-            width = std::max(width, kTextLeft + textWidth + kRightPadding);
-        }
+        for (qsizetype i = start; i < end; ++i)
+            width = std::max(width, kTextLeft + textWidth(metrics, shown.at(i)->text()) + kRightPadding);
         if (start > 0) {
             dividers_.append(x);
             x += kDividerWidth;
@@ -216,6 +214,15 @@ void ColumnMenu::choose(int entry)
     close();
 }
 
+int ColumnMenu::textWidth(const QFontMetrics &metrics, const QString &caption)
+{
+    // Every entry added lays the menu out again; each caption is measured only once.
+    auto known = textWidths_.constFind(caption);
+    if (known == textWidths_.cend())
+        known = textWidths_.insert(caption, metrics.size(Qt::TextShowMnemonic, caption).width());
+    return *known;
+}
+
 void ColumnMenu::actionEvent(QActionEvent *event)
 {
     QWidget::actionEvent(event);
@@ -225,8 +232,10 @@ void ColumnMenu::actionEvent(QActionEvent *event)
 void ColumnMenu::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        textWidths_.clear();
         relayout();
+    }
 }
 
 void ColumnMenu::paintEvent(QPaintEvent *)

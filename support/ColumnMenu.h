@@ -2,6 +2,7 @@
 // A popup menu whose entries wrap into a new column after a set number of rows.
 // Entries are the widget's QActions (caption, icon, data() as tag, objectName).
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QRect>
@@ -9,6 +10,7 @@
 
 class QAction;
 class QEventLoop;
+class QFontMetrics;
 
 class ColumnMenu : public QWidget {
     Q_OBJECT
@@ -55,6 +57,7 @@ private:
     };
 
     void relayout();
+    int textWidth(const QFontMetrics &metrics, const QString &caption);
     int entryAt(const QPoint &pos) const;
     bool isChoosable(int entry) const;
     // The first choosable entry from `from` on, moving by `step` with wrap-around; -1 if none.
@@ -70,6 +73,7 @@ private:
     QWidget *popupComponent_ = nullptr;
     QList<Entry> entries_;
     QList<int> dividers_;  // x of the line between two columns
+    QHash<QString, int> textWidths_;  // by caption, in the menu's font
     QSize size_;
     int current_ = -1;
     QPointer<QAction> chosen_;
