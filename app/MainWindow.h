@@ -145,7 +145,6 @@ private:
     struct ValueBoxSpec {
         QString name;
         TrsEdit::Format format = TrsEdit::Format::Text;
-        int digits = 0;  // precision of a real box; 0 keeps the box's own
         double minValue = 0;
         double maxValue = 0;
         int maxChars = 0;

@@ -129,9 +129,6 @@ TrsEdit *TfmMain::CreateValueBox(QWidget *parent, const ValueBoxSpec &design, co
     font.setBold(design.bold);
     box->setFont(font);
     box->setFormat(design.format);
-    if (design.digits > 0)
-        box->setDigits(design.digits);
-    box->setDecimals(0);
     box->setMinValue(design.minValue);
     box->setMaxValue(design.maxValue);
     box->setMaxChars(design.maxChars);

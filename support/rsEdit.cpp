@@ -207,7 +207,12 @@ QString TrsEdit::filtered(const QString &input) const
             if (options_ & soSpaceToUnderscore)
                 c = u'_';
         }
-        if (options_ & soNumericOnly) {
+        // Whole numbers are typed as digits alone, so that the box never shows a number
+        // other than the one it keeps.
+        if (format_ == Format::Integer) {
+            if (!isDigit(c))
+                continue;
+        } else if (options_ & soNumericOnly) {
             if (!isDigit(c) && c != u',' && c != u'.')
                 continue;
         } else if (isNumber() && !isDigit(c) && c != u',' && c != u'-' && c != u'.') {

@@ -45,25 +45,6 @@ const QString ChangedOutside = "The Save-State has changed from outside the prog
 // Bytes up to and including the Boy's party flag: the least a usable state can hold.
 constexpr std::int32_t HoldsTheBoy = WramFileOffset + PartyFlagAddress(0) + 1;
 
-QByteArray BytesOf(const StateBuffer &state)
-{
-    return QByteArray(reinterpret_cast<const char *>(state.bytes.data()), state.length());
-}
-
-// The work-RAM address of the first byte that differs, or the file offset when it lies
-// before the work RAM; "same" when the files are equal.
-QString FirstDifference(const QByteArray &actual, const QByteArray &expected)
-{
-    const qsizetype common = std::min(actual.size(), expected.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        if (actual[i] != expected[i]) {
-            return i < WramFileOffset ? QString("file offset %1").arg(i)
-                                      : QString("work RAM %1").arg(i - WramFileOffset, 4, 16, QChar('0'));
-        }
-    }
-    return actual.size() == expected.size() ? QString("same") : QString("length %1").arg(actual.size());
-}
-
 }  // namespace
 
 class TestDocumentLife : public QObject {

@@ -163,7 +163,9 @@ void TstValueBox::keyFilter_data()
 
     // clang-format off
     QTest::newRow("numeric only")           << Format::Real << Options(TrsEdit::soNumericOnly) << 0 << false << "a-1,2.3 x" << "1,2.3";
-    QTest::newRow("number keeps minus")     << Format::Integer << Options() << 0 << false << "-1a2 +" << "-12";
+    QTest::newRow("real keeps minus")       << Format::Real << Options() << 0 << false << "-1a2 +" << "-12";
+    QTest::newRow("whole number: digits")   << Format::Integer << Options() << 0 << false << "-1,2.7a" << "127";
+    QTest::newRow("whole number, numeric only") << Format::Integer << Options(TrsEdit::soNumericOnly) << 0 << false << "1,2.7" << "127";
     QTest::newRow("numeric text box")       << Format::Text << Options(TrsEdit::soNumericOnly) << 0 << false << "ab12-.3" << "12.3";
     QTest::newRow("space dropped")          << Format::Text << Options() << 0 << false << "a b" << "ab";
     QTest::newRow("space allowed")          << Format::Text << Options(TrsEdit::soAllowspaces) << 0 << false << "a b" << "a b";
