@@ -138,8 +138,5 @@ TrsEdit *TfmMain::CreateValueBox(QWidget *parent, const ValueBoxSpec &design, co
     box->setAlignment((isNumber ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     box->setEnabled(design.enabled);
     box->setStatusTip(design.hint);
-    // The box already holds 0, so setting the value would not build its text.
-    if (isNumber && design.options.testFlag(TrsEdit::soShowZero))
-        box->setText("0");
     return box;
 }

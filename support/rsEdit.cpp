@@ -116,8 +116,6 @@ long long TrsEdit::intValue() const
 
 void TrsEdit::setValue(double value)
 {
-    if (value == value_)
-        return;
     value_ = normalized(value);
     showValue();
 }

@@ -47,8 +47,8 @@ public:
     double value() const { return value_; }
     // The value truncated toward zero.
     long long intValue() const;
-    // Stores the value (clamped under soMinMaxUsed) and rebuilds the text; setting the
-    // value the box already holds does nothing at all.
+    // Stores the value (clamped under soMinMaxUsed) and shows it, also when the box already
+    // holds it, so that text typed and not yet committed never outlives a value set anew.
     void setValue(double value);
     // Takes the typed text as the value, as leaving the box or pressing Enter does.
     void commit();

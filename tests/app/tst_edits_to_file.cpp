@@ -21,6 +21,8 @@ private slots:
 
     void wholeNumbersShowWhatIsSaved_data();
     void wholeNumbersShowWhatIsSaved();
+    void reloadShowsTheStoredValues_data();
+    void reloadShowsTheStoredValues();
 
 private:
     // Gives the box the focus on its page and replaces its text key by key.
@@ -92,6 +94,41 @@ void TestEditsToFile::wholeNumbersShowWhatIsSaved()
     f->trigger("mFileSave");
     QCOMPARE(GetFieldText(StateOf(DocumentFixture::readFile(path)), field), shown);
     QCOMPARE(MessageBox::takeShown().size(), 0);
+}
+
+void TestEditsToFile::reloadShowsTheStoredValues_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QByteArray>("box");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("no gold") << QByteArray("tsPartyInfo") << QByteArray("eGold") << GoldField << 0 << "0";
+    QTest::newRow("no experience") << QByteArray("tsSpriteInfo") << QByteArray("eSpriteExp") << 133 << 0 << "0";
+    QTest::newRow("hit points as stored") << QByteArray("tsBoyInfo") << QByteArray("eBoyHP") << 75 << 45 << "45";
+}
+
+void TestEditsToFile::reloadShowsTheStoredValues()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, box);
+    QFETCH(int, field);
+    QFETCH(int, stored);
+    QFETCH(QString, shown);
+    StateBuffer state = StateBuilder::demo();
+    QVERIFY(PutField(state, static_cast<std::uint32_t>(stored), 0, field));
+    const QString path = f->writeState("Reloaded.ZST", state);
+    f->open(path);
+    const QByteArray bytes = DocumentFixture::readFile(path);
+
+    TrsEdit *edit = typeInto(page.constData(), box.constData(), "7");
+    f->trigger("mFileReload");
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    f->trigger("mFileSave");
+    QCOMPARE(MessageBox::takeShown().size(), 0);
+    QCOMPARE(FirstDifference(DocumentFixture::readFile(path), bytes), "same");
 }
 
 QTEST_MAIN(TestEditsToFile)

@@ -67,7 +67,8 @@ private slots:
     void composedTextIsFiltered();
     void pasteIsFiltered_data();
     void pasteIsFiltered();
-    void equalValueKeepsTypedText();
+    void settingAValueReplacesTypedText_data();
+    void settingAValueReplacesTypedText();
     void focusInShowsBareNumber_data();
     void focusInShowsBareNumber();
     void enterCommits_data();
@@ -281,20 +282,37 @@ void TstValueBox::pasteIsFiltered()
     QCOMPARE(fixture.box->text(), text);
 }
 
-void TstValueBox::equalValueKeepsTypedText()
+void TstValueBox::settingAValueReplacesTypedText_data()
 {
-    Fixture fixture(Format::Integer, TrsEdit::soMinMaxUsed, 0, 7);
+    QTest::addColumn<Options>("options");
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    const Options minMax = TrsEdit::soMinMaxUsed;
+    QTest::newRow("the value held, clamped") << minMax << 9.0 << 7.0 << "7";
+    QTest::newRow("zero held, shown") << (minMax | TrsEdit::soShowZero) << 0.0 << 0.0 << "0";
+    QTest::newRow("zero held, empty") << minMax << 0.0 << 0.0 << "";
+    QTest::newRow("another value") << minMax << 7.0 << 5.0 << "5";
+}
+
+void TstValueBox::settingAValueReplacesTypedText()
+{
+    QFETCH(Options, options);
+    QFETCH(double, start);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+
+    Fixture fixture(Format::Integer, options, 0, 7);
     QVERIFY(fixture.activate());
-    fixture.box->setValue(9);
-    QCOMPARE(fixture.box->text(), QStringLiteral("7"));
-
+    fixture.box->setValue(start);
     fixture.typeInto(QStringLiteral("3"));
-    fixture.box->setValue(7);
-    QCOMPARE(fixture.box->text(), QStringLiteral("3"));
-    QCOMPARE(fixture.box->value(), 7.0);
-
-    fixture.box->setValue(5);
-    QCOMPARE(fixture.box->text(), QStringLiteral("5"));
+    fixture.box->setValue(value);
+    QCOMPARE(fixture.box->text(), text);
+    QCOMPARE(fixture.box->value(), std::min(value, 7.0));
+    // What was typed is gone for good: leaving the box takes the value shown.
+    fixture.next->setFocus();
+    QCOMPARE(fixture.box->value(), std::min(value, 7.0));
 }
 
 void TstValueBox::focusInShowsBareNumber_data()
