@@ -2,6 +2,8 @@
 
 #include "app/MainWindow.h"
 
+#include "game/FieldAccess.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -63,13 +65,11 @@ TfmMain::TCharacterPage TfmMain::CreateCharacterPage(int character, QWidget *pag
     c.gpInfo = CreateGroupBox(page, texts.infoBox, "Personal Info", {8, 8, 209, 161});
     QWidget *info = c.gpInfo;
     CreateLabel(info, "lab" + who + "Name", "Name:", {8, 18});
-    c.eName = CreateValueBox(info,
-                             {.name = "e" + who + "Name",
-                              .maxChars = 6,
-                              .options = TrsEdit::soAllowspaces,
-                              .hint = texts.nameHint},
+    c.eName = CreateValueBox(info, {.name = "e" + who + "Name", .maxChars = 6, .hint = texts.nameHint},
                              {8, 32, 64, 22});
+    // Only what the name slot can store; a space would end the name there.
     c.eName->setUpperCase(true);
+    c.eName->setCharacterTest(IsNameLetter);
     SetFontColor(c.eName, clGreen);
     CreateLabel(info, "lab" + who + "Level", "Level:", {112, 18});
     c.eLevel = CreateValueBox(info,

@@ -172,6 +172,9 @@ void TfmMain::SaveFile(QObject *Sender)
         return;
     // A number still being typed into a box counts as entered.
     CommitPendingEdit();
+    // Before any question: a name the game would not take is the user's to mend first.
+    if (!CheckNames())
+        return;
 
     if (saveAs) {
         if (!DefaultPath.isEmpty() && SaveDialog1.initialDir.isEmpty())

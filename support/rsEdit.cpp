@@ -97,6 +97,11 @@ void TrsEdit::setUpperCase(bool upper)
     upperCase_ = upper;
 }
 
+void TrsEdit::setCharacterTest(CharacterTest accepts)
+{
+    accepts_ = accepts;
+}
+
 void TrsEdit::setLocator(bool on)
 {
     locator_ = on;
@@ -216,7 +221,11 @@ QString TrsEdit::filtered(const QString &input) const
         } else if (isNumber() && !isDigit(c) && c != u',' && c != u'-' && c != u'.') {
             continue;
         }
-        kept += upperCase_ ? c.toUpper() : c;
+        if (upperCase_)
+            c = c.toUpper();
+        if (accepts_ && !accepts_(c))
+            continue;
+        kept += c;
     }
     return kept;
 }

@@ -12,6 +12,14 @@
 
 #include <memory>
 
+namespace {
+
+const char *const CharacterPage[CharacterCount] = {"tsBoyInfo", "tsGirlInfo", "tsSpriteInfo"};
+const char *const NameBox[CharacterCount] = {"eBoyName", "eGirlName", "eSpriteName"};
+const char *const NameHint[CharacterCount] = {"Boy's name", "Girl's name", "Sprite's name"};
+
+}  // namespace
+
 class TestEditsToFile : public QObject {
     Q_OBJECT
 
@@ -19,6 +27,8 @@ private slots:
     void init();
     void cleanup();
 
+    void namesTypedKeyByKey_data();
+    void namesTypedKeyByKey();
     void wholeNumbersShowWhatIsSaved_data();
     void wholeNumbersShowWhatIsSaved();
     void reloadShowsTheStoredValues_data();
@@ -53,6 +63,76 @@ TrsEdit *TestEditsToFile::typeInto(const char *page, const char *box, const QStr
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, typed);
     return edit;
+}
+
+void TestEditsToFile::namesTypedKeyByKey_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<int>("character");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("refused");
+
+    const QByteArray save = "mFileSave";
+    QTest::newRow("Boy emptied") << save << 0 << true << "" << "" << true;
+    QTest::newRow("Boy, two letters") << save << 0 << true << "al" << "AL" << true;
+    QTest::newRow("Boy, spaces and signs dropped") << save << 0 << true << "al bo-2!" << "ALBO" << false;
+    QTest::newRow("Boy, three letters") << save << 0 << true << "Bob" << "BOB" << false;
+    QTest::newRow("Girl, six letters in lower case") << save << 1 << true << "flammy" << "FLAMMY" << false;
+    QTest::newRow("Girl emptied") << save << 1 << true << "" << "" << true;
+    QTest::newRow("Sprite, seventh letter dropped") << save << 2 << true << "watsmee" << "WATSME" << false;
+    QTest::newRow("Sprite, one letter, Save As") << QByteArray("mFileSaveAs") << 2 << true << "p" << "P" << true;
+    QTest::newRow("absent Girl's empty name") << save << 1 << false << "" << "" << false;
+}
+
+void TestEditsToFile::namesTypedKeyByKey()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(int, character);
+    QFETCH(bool, present);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(bool, refused);
+    StateBuffer state = StateBuilder::demo();
+    if (!present) {
+        QVERIFY(PutField(state, QString(), 0, NameField(character)));
+        QVERIFY(WriteByteAt(state, PartyFlagAddress(character), 0));
+    }
+    const QString path = f->writeState("Names.ZST", state);
+    f->open(path);
+    QCOMPARE(f->window().GirlPresent, character != 1 || present);
+
+    // An absent character's page is hidden and her box left as loaded.
+    TrsEdit *box = present ? typeInto(CharacterPage[character], NameBox[character], typed)
+                           : f->control<TrsEdit>(NameBox[character]);
+    QCOMPARE(box->text(), shown);
+    TFileDialog::takeExecuted();
+    if (refused)
+        MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+    f->trigger(command);
+
+    if (refused) {
+        const QList<MessageBox::Shown> boxes = MessageBox::takeShown();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].kind, MessageBox::Kind::Warning);
+        QCOMPARE(boxes[0].buttons, MessageBox::Buttons::Ok);
+        QCOMPARE(boxes[0].text,
+                 QString("Couldn't Save: The %1 needs at least three letters.").arg(NameHint[character]));
+        QCOMPARE(TFileDialog::takeExecuted().size(), 0);
+        QCOMPARE(f->currentPage(), CharacterPage[character]);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(FirstDifference(DocumentFixture::readFile(path), BytesOf(state)), "same");
+        return;
+    }
+    QCOMPARE(MessageBox::takeShown().size(), 0);
+    StateBuffer expected = state;
+    QVERIFY(PutField(expected, shown, 0, NameField(character)));
+    const QByteArray file = DocumentFixture::readFile(path);
+    QCOMPARE(FirstDifference(file, BytesOf(expected)), "same");
+    const StateBuffer saved = StateOf(file);
+    QCOMPARE(IsCharacterPresent(saved, character), present);
+    QCOMPARE(GetFieldText(saved, NameField(character)), shown);
 }
 
 void TestEditsToFile::wholeNumbersShowWhatIsSaved_data()
