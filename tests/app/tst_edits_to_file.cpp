@@ -1,13 +1,17 @@
-// Edits made in the window as a user makes them, and what Save writes of them.
+// Edits made in the window as a user makes them, and what Save writes of them: names typed
+// key by key, whole numbers, a reload over text being typed, and the skill dialog's OK.
 
 #include "DocumentFixture.h"
 
+#include "dialogs/dlSkill.h"
 #include "game/FieldAccess.h"
 #include "game/GameDefs.h"
 #include "support/Dialogs.h"
 #include "tools/StateBuilder.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -33,6 +37,7 @@ private slots:
     void wholeNumbersShowWhatIsSaved();
     void reloadShowsTheStoredValues_data();
     void reloadShowsTheStoredValues();
+    void skillDialogOkReachesTheFile();
 
 private:
     // Gives the box the focus on its page and replaces its text key by key.
@@ -209,6 +214,42 @@ void TestEditsToFile::reloadShowsTheStoredValues()
     f->trigger("mFileSave");
     QCOMPARE(MessageBox::takeShown().size(), 0);
     QCOMPARE(FirstDifference(DocumentFixture::readFile(path), bytes), "same");
+}
+
+void TestEditsToFile::skillDialogOkReachesTheFile()
+{
+    constexpr int Boomerang = 6;  // shares its level byte with the javelin, which the party lacks
+    const TCharacterFields &girl = CharacterFields[1];
+    StateBuffer state = StateBuilder::demo();
+    QCOMPARE(DecodeWeaponSlot(GetFieldText(state, FirstWeaponRingField + 7)).levelIndex, 255);
+    QVERIFY(PutField(state, 2u, 5, girl.firstWeaponSkillPair + Boomerang / 2));
+    const QString path = f->writeState("Skills.ZST", state);
+    f->open(path);
+
+    bool typed = false;
+    QTimer::singleShot(0, this, [&typed] {
+        auto *dialog = qobject_cast<TdlgSkill *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto *boomerang = dialog->findChild<QLineEdit *>("eSkill7");
+        boomerang->setFocus();
+        boomerang->home(false);
+        QTest::keyClicks(boomerang, "735");
+        typed = boomerang->text() == "7:35";
+        QTest::mouseClick(dialog->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    f->showPage("tsGirlInfo");
+    f->control<QPushButton>("btnGirlWSkill")->click();
+    QVERIFY(typed);
+    f->trigger("mFileSave");
+
+    StateBuffer expected = state;
+    QVERIFY(PutField(expected, 35u, 0, girl.firstWeaponProgress + Boomerang));
+    QVERIFY(PutField(expected, 7u, 5, girl.firstWeaponSkillPair + Boomerang / 2));
+    QCOMPARE(FirstDifference(DocumentFixture::readFile(path), BytesOf(expected)), "same");
+    QCOMPARE(MessageBox::takeShown().size(), 0);
 }
 
 QTEST_MAIN(TestEditsToFile)
