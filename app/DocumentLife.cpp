@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -65,9 +64,8 @@ bool TfmMain::CheckParty()
 
 void TfmMain::SetCaption(const QString &caption)
 {
-    // The platform appends the display name to a window title that does not already end
-    // with it; with both the same, the caption shows exactly as given.
-    QGuiApplication::setApplicationDisplayName(caption);
+    // The window's title only: the platform appends an application display name, once one
+    // is set, to the title of every window that does not end with it, dialogs included.
     setWindowTitle(caption);
 }
 

@@ -10,9 +10,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -78,6 +81,8 @@ private slots:
     void saveAsKeepsTheDocumentsName();
     void saveReportsAVanishedFile();
     void saveReportsAFailedWrite();
+    void otherWindowsKeepTheirTitles_data();
+    void otherWindowsKeepTheirTitles();
 
 private:
     std::unique_ptr<DocumentFixture> f;
@@ -114,7 +119,6 @@ void TestDocumentLife::openShowsAUsableState()
     f->open(path);
     QCOMPARE(TakeShown(), Shown{});
     QCOMPARE(f->window().windowTitle(), "Quernwick - Mid Game.zs1");
-    QCOMPARE(QGuiApplication::applicationDisplayName(), "Quernwick - Mid Game.zs1");
     QVERIFY(f->commandsEnabled());
     QCOMPARE(f->currentPage(), "tsPartyInfo");
     QCOMPARE(f->text("eBoyName"), "RANDI");
@@ -162,7 +166,6 @@ void TestDocumentLife::unusableStateLeavesNoDocument()
     QVERIFY(!f->window().Buffer);
     QVERIFY(f->commandsDisabled());
     QCOMPARE(f->window().windowTitle(), "Quernwick");
-    QCOMPARE(QGuiApplication::applicationDisplayName(), "Quernwick");
     QCOMPARE(f->text("eBoyName"), "");
     QCOMPARE(f->text("eGold"), "0");
     QCOMPARE(f->window().MRUList, QStringList{path});
@@ -295,7 +298,6 @@ void TestDocumentLife::failedReloadKeepsTheDocument()
     QCOMPARE(f->text("eGold"), "123456");
     QVERIFY(f->commandsEnabled());
     QCOMPARE(f->window().windowTitle(), "Quernwick - Reloading Gone.ZST");
-    QCOMPARE(QGuiApplication::applicationDisplayName(), "Quernwick - Reloading Gone.ZST");
 }
 
 void TestDocumentLife::recentFileOpens()
@@ -511,6 +513,48 @@ void TestDocumentLife::saveReportsAFailedWrite()
                                   MessageBox::Buttons::Ok}}));
     QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(DocumentFixture::readFile(path), BytesOf(StateBuilder::demo()));
+}
+
+void TestDocumentLife::otherWindowsKeepTheirTitles_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("settings dialog") << QByteArray("mOptionsSettings") << "Settings";
+    QTest::newRow("About box") << QByteArray("mHelpAbout") << "About this program.";
+    QTest::newRow("skill dialog") << QByteArray("btnBoyWSkill") << "Weapon Skill - RANDI";
+    QTest::newRow("message box") << QByteArray("mFileSave") << "Error";
+}
+
+// The real windows, not the seam's records: what each shows while a file is open.
+void TestDocumentLife::otherWindowsKeepTheirTitles()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QString, title);
+    const QString path = f->writeState("Titles.ZST", StateBuilder::demo());
+    f->open(path);
+    f->showPage("tsBoyInfo");
+    // Save then finds the file gone and says so in an error box.
+    QVERIFY(QFile::remove(path));
+
+    QString shownTitle;
+    QTimer::singleShot(0, this, [&shownTitle] {
+        if (auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            shownTitle = window->windowTitle();
+            window->reject();
+        }
+    });
+    MessageBox::setTestMode(false);
+    if (command.startsWith("btn"))
+        f->control<QPushButton>(command)->click();
+    else
+        f->trigger(command.constData());
+    MessageBox::setTestMode(true);
+
+    QCOMPARE(shownTitle, title);
+    QCOMPARE(f->window().windowTitle(), "Quernwick - Titles.ZST");
+    // The platform would append a display name to every title that does not end with it.
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 }
 
 QTEST_MAIN(TestDocumentLife)
