@@ -460,6 +460,8 @@ void TestDocumentLife::saveAsKeepsTheDocumentsName()
     const QString first = f->writeState("First.ZST", StateBuilder::demo());
     const QString chosen = f->writeState("Chosen.ZST", DemoWithGold(5));
     f->open(first);
+    // Two files written one after the other may share a time on a coarse file system.
+    DocumentFixture::setFileTime(chosen, f->window().StateFileTime.value() + 7s);
     f->control<TrsEdit>("eGold")->setValue(111);
 
     TFileDialog::setNextFileName(chosen);
