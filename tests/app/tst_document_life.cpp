@@ -6,6 +6,7 @@
 #include "game/FieldAccess.h"
 #include "game/GameDefs.h"
 #include "support/Dialogs.h"
+#include "tests/support/DialogQueue.h"
 #include "tools/StateBuilder.h"
 
 #include <QAction>
@@ -99,6 +100,7 @@ void TestDocumentLife::cleanup()
     f.reset();
     TakeShown();
     TFileDialog::takeExecuted();
+    VerifyDialogQueuesEmpty();
 }
 
 void TestDocumentLife::openShowsAUsableState_data()

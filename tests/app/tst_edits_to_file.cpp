@@ -7,6 +7,7 @@
 #include "game/FieldAccess.h"
 #include "game/GameDefs.h"
 #include "support/Dialogs.h"
+#include "tests/support/DialogQueue.h"
 #include "tools/StateBuilder.h"
 
 #include <QApplication>
@@ -57,6 +58,7 @@ void TestEditsToFile::cleanup()
     f.reset();
     MessageBox::takeShown();
     TFileDialog::takeExecuted();
+    VerifyDialogQueuesEmpty();
 }
 
 TrsEdit *TestEditsToFile::typeInto(const char *page, const char *box, const QString &typed) const

@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "dialogs/dlSeting.h"
 #include "support/Dialogs.h"
+#include "tests/support/DialogQueue.h"
 #include "tests/settings/StoreFixture.h"
 
 #include <QAction>
@@ -109,6 +110,7 @@ void TestMainWindowSettings::init()
 
 void TestMainWindowSettings::cleanup()
 {
+    VerifyDialogQueuesEmpty();
     QCOMPARE(MessageBox::takeShown().size(), 0);
 }
 

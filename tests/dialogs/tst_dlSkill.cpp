@@ -6,6 +6,7 @@
 #include "game/GameDefs.h"
 #include "state/ZSTproc.h"
 #include "support/Dialogs.h"
+#include "tests/support/DialogQueue.h"
 #include "tools/StateBuilder.h"
 
 #include <QLabel>
@@ -117,7 +118,11 @@ class TestDlSkill : public QObject {
 
 private slots:
     void initTestCase() { MessageBox::setTestMode(true); }
-    void cleanup() { QCOMPARE(MessageBox::takeShown().size(), 0); }
+    void cleanup()
+    {
+        VerifyDialogQueuesEmpty();
+        QCOMPARE(MessageBox::takeShown().size(), 0);
+    }
 
     void formatProgress_data();
     void formatProgress();
