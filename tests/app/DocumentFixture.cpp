@@ -2,6 +2,7 @@
 
 #include "game/FieldAccess.h"
 #include "support/Dialogs.h"
+#include "tests/support/TestConfigHome.h"
 #include "tools/StateBuilder.h"
 
 #include <QAction>
@@ -28,8 +29,7 @@ std::filesystem::path FileSystemPath(const QString &path)
 DocumentFixture::DocumentFixture()
 {
     // The window reads its settings when it is made and writes them when it goes.
-    valid_ = settingsDir_.isValid() && filesDir_.isValid()
-             && qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsDir_.path()));
+    valid_ = settingsDir_.isValid() && filesDir_.isValid() && UseOwnSettingsStore(settingsDir_.path());
     MessageBox::setTestMode(true);
     MessageBox::takeShown();
     TFileDialog::takeExecuted();
