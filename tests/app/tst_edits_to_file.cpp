@@ -114,6 +114,9 @@ void TestEditsToFile::namesTypedKeyByKey()
     TrsEdit *box = present ? typeInto(CharacterPage[character], NameBox[character], typed)
                            : f->control<TrsEdit>(NameBox[character]);
     QCOMPARE(box->text(), shown);
+    // Saved from another page, so that a refusal must bring the name's page to the front.
+    f->showPage("tsPartyInfo");
+    f->control<TrsEdit>("eGold")->setFocus();
     TFileDialog::takeExecuted();
     if (refused)
         MessageBox::setNextAnswer(MessageBox::Answer::Ok);
