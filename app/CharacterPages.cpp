@@ -2,6 +2,8 @@
 
 #include "app/MainWindow.h"
 
+#include "game/FieldAccess.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -63,13 +65,11 @@ TfmMain::TCharacterPage TfmMain::CreateCharacterPage(int character, QWidget *pag
     c.gpInfo = CreateGroupBox(page, texts.infoBox, "Personal Info", {8, 8, 209, 161});
     QWidget *info = c.gpInfo;
     CreateLabel(info, "lab" + who + "Name", "Name:", {8, 18});
-    c.eName = CreateValueBox(info,
-                             {.name = "e" + who + "Name",
-                              .maxChars = 6,
-                              .options = TrsEdit::soAllowspaces,
-                              .hint = texts.nameHint},
+    c.eName = CreateValueBox(info, {.name = "e" + who + "Name", .maxChars = 6, .hint = texts.nameHint},
                              {8, 32, 64, 22});
+    // Only what the name slot can store; a space would end the name there.
     c.eName->setUpperCase(true);
+    c.eName->setCharacterTest(IsNameLetter);
     SetFontColor(c.eName, clGreen);
     CreateLabel(info, "lab" + who + "Level", "Level:", {112, 18});
     c.eLevel = CreateValueBox(info,
@@ -86,8 +86,7 @@ TfmMain::TCharacterPage TfmMain::CreateCharacterPage(int character, QWidget *pag
     CreateLabel(info, "lab" + who + "Exp", "Experience:", {8, 62});
     c.eExp = CreateValueBox(info,
                             {.name = "e" + who + "Exp",
-                             .format = Format::Real,
-                             .digits = 7,
+                             .format = Format::Integer,
                              .maxValue = 9999999,
                              .maxChars = 7,
                              .options = TrsEdit::soMinMaxUsed | TrsEdit::soShowZero | TrsEdit::soNumericOnly,
@@ -96,8 +95,7 @@ TfmMain::TCharacterPage TfmMain::CreateCharacterPage(int character, QWidget *pag
     CreateLabel(info, "lab" + who + "NextLevel", "For Next Level:", {112, 62});
     c.eNextLevel = CreateValueBox(info,
                                   {.name = "e" + who + "NextLevel",
-                                   .format = Format::Real,
-                                   .digits = 8,
+                                   .format = Format::Integer,
                                    .maxChars = 8,
                                    .options = TrsEdit::soShowZero,
                                    .enabled = false,
@@ -108,8 +106,7 @@ TfmMain::TCharacterPage TfmMain::CreateCharacterPage(int character, QWidget *pag
     CreateLabel(info, "lab" + who + "HP", "HP", {8, 106});
     c.eHP = CreateValueBox(info,
                            {.name = "e" + who + "HP",
-                            .format = Format::Real,
-                            .digits = 7,
+                            .format = Format::Integer,
                             .maxValue = 999,
                             .maxChars = 3,
                             .options = TrsEdit::soMinMaxUsed | TrsEdit::soShowZero | TrsEdit::soNumericOnly,
@@ -119,8 +116,7 @@ TfmMain::TCharacterPage TfmMain::CreateCharacterPage(int character, QWidget *pag
     CreateLabel(info, "lab" + who + "HPmax", "Max", {52, 106});
     c.eHPmax = CreateValueBox(info,
                               {.name = "e" + who + "HPmax",
-                               .format = Format::Real,
-                               .digits = 7,
+                               .format = Format::Integer,
                                .maxValue = 999,
                                .maxChars = 3,
                                .options = TrsEdit::soMinMaxUsed,
@@ -136,8 +132,7 @@ TfmMain::TCharacterPage TfmMain::CreateCharacterPage(int character, QWidget *pag
     QLabel *mpLabel = CreateLabel(info, "lab" + who + "MP", "MP", {112, 106});
     c.eMP = CreateValueBox(info,
                            {.name = "e" + who + "MP",
-                            .format = Format::Real,
-                            .digits = 7,
+                            .format = Format::Integer,
                             .maxValue = 99,
                             .maxChars = 2,
                             .options = mpOptions,
@@ -148,8 +143,7 @@ TfmMain::TCharacterPage TfmMain::CreateCharacterPage(int character, QWidget *pag
     QLabel *mpMaxLabel = CreateLabel(info, "lab" + who + "MPmax", "Max", {152, 106});
     c.eMPmax = CreateValueBox(info,
                               {.name = "e" + who + "MPmax",
-                               .format = Format::Real,
-                               .digits = 7,
+                               .format = Format::Integer,
                                .maxValue = 99,
                                .maxChars = 2,
                                .options = TrsEdit::soMinMaxUsed,

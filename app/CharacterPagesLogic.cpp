@@ -4,7 +4,9 @@
 #include "app/MainWindow.h"
 
 #include "game/FieldAccess.h"
+#include "support/Dialogs.h"
 
+#include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -77,4 +79,25 @@ void TfmMain::PageControl1Change()
         CharacterPages[c].btnWSkill->setEnabled(HasAnyWeapon(*Buffer));
         CharacterPages[c].btnMSkill->setEnabled(HasMagicSkills(*Buffer, c + 1));
     }
+}
+
+bool TfmMain::CheckNames()
+{
+    // Stored, such a name would make the state unusable (the Boy) or drop the character from
+    // the party and lose the name at the next save.
+    const bool present[CharacterCount] = {BoyPresent, GirlPresent, SpritePresent};
+    StateBuffer stored = *Buffer;
+    for (int c = 0; c < CharacterCount; ++c) {
+        TrsEdit *name = CharacterPages[c].eName;
+        PutField(stored, name->text(), 0, NameField(c));
+        if (!present[c] || IsCharacterPresent(stored, c))
+            continue;
+        PageControl1->setCurrentWidget(CharacterPages[c].gpInfo->parentWidget());
+        name->setFocus();
+        MessageBox::show(this, MessageBox::Kind::Warning,
+                         "Couldn't Save: The " + name->statusTip() + " needs at least three letters.",
+                         MessageBox::Buttons::Ok);
+        return false;
+    }
+    return true;
 }

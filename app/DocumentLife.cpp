@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -46,9 +45,8 @@ bool TfmMain::CheckParty()
 
 void TfmMain::SetCaption(const QString &caption)
 {
-    // The platform appends the display name to a window title that does not already end
-    // with it; with both the same, the caption shows exactly as given.
-    QGuiApplication::setApplicationDisplayName(caption);
+    // The window's title only: the platform appends an application display name, once one
+    // is set, to the title of every window that does not end with it, dialogs included.
     setWindowTitle(caption);
 }
 
@@ -161,6 +159,9 @@ void TfmMain::SaveFile(QObject *Sender)
         return;
     // A number still being typed into a box counts as entered.
     CommitPendingEdit();
+    // Before any question: a name the game would not take is the user's to mend first.
+    if (!CheckNames())
+        return;
 
     if (saveAs) {
         if (!DefaultPath.isEmpty() && SaveDialog1.initialDir.isEmpty())

@@ -151,11 +151,10 @@ private:
     struct ValueBoxSpec {
         QString name;
         TrsEdit::Format format = TrsEdit::Format::Text;
-        int digits = 0;  // precision of a real box; 0 keeps the box's own
         double minValue = 0;
         double maxValue = 0;
         int maxChars = 0;
-        TrsEdit::Options options;  // besides soShowGray and soEnterToTab, which every box has
+        TrsEdit::Options options{};  // besides soShowGray and soEnterToTab, which every box has
         bool enabled = true;
         bool bold = false;
         QString hint;
@@ -304,6 +303,9 @@ private:
     void PutStatusValues();
     // Sets the skill buttons of the character page brought to the front.
     void PageControl1Change();
+    // False, after a warning naming the box and with the focus in it, when the name of a
+    // character in the party would no longer show them as present once stored.
+    bool CheckNames();
     // The Goodies menu's and the page control's handlers, connected at the first load:
     // until then both are disabled.
     void ConnectPageHandlers();

@@ -129,9 +129,6 @@ TrsEdit *TfmMain::CreateValueBox(QWidget *parent, const ValueBoxSpec &design, co
     font.setBold(design.bold);
     box->setFont(font);
     box->setFormat(design.format);
-    if (design.digits > 0)
-        box->setDigits(design.digits);
-    box->setDecimals(0);
     box->setMinValue(design.minValue);
     box->setMaxValue(design.maxValue);
     box->setMaxChars(design.maxChars);
@@ -141,8 +138,5 @@ TrsEdit *TfmMain::CreateValueBox(QWidget *parent, const ValueBoxSpec &design, co
     box->setAlignment((isNumber ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     box->setEnabled(design.enabled);
     box->setStatusTip(design.hint);
-    // The box already holds 0, so setting the value would not build its text.
-    if (isNumber && design.options.testFlag(TrsEdit::soShowZero))
-        box->setText("0");
     return box;
 }

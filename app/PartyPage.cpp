@@ -12,8 +12,7 @@ void TfmMain::CreatePartyPage()
     labGold = CreateLabel(tsPartyInfo, "labGold", "Gold:", {8, 8});
     eGold = CreateValueBox(tsPartyInfo,
                            {.name = "eGold",
-                            .format = TrsEdit::Format::Real,
-                            .digits = 7,
+                            .format = TrsEdit::Format::Integer,
                             .maxValue = 9999999,
                             .options = TrsEdit::soMinMaxUsed | TrsEdit::soShowZero,
                             .hint = "Gold Pieces"},

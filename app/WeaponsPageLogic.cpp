@@ -58,7 +58,6 @@ void TfmMain::GetWeaponValues()
         BlankWearerImage(row.imgEquipped);
         row.imgEquipped->show();
         row.eLev->setValue(levelIndex + 1);
-        row.eLev->setText(QString::number(levelIndex + 1));
         row.labName->setText(ToQString(WeaponNames[std::size_t(levelIndex * WeaponCount + w)]) + ":");
         SetFontColor(row.labName, clBlack);
         row.imgEquipped->setProperty("tag", int(slot.wearer));

@@ -237,17 +237,21 @@ bool TdlgSkill::SaveSkills(const SkillFields &fields)
         return false;
     }
 
-    // A hidden item's level is written as 0; its progress byte is left alone.
-    const auto levelOf = [](const QLineEdit *box) {
-        return box->isHidden() ? 0u : static_cast<std::uint32_t>(box->text().front().digitValue());
-    };
+    // Only what the dialog shows is written: a hidden item keeps its stored level and
+    // progress, also where its level shares a byte with a shown item's.
     for (int i = 0; i < ItemCount; ++i) {
         const QLineEdit *box = eSkills[i];
         if (!box->isHidden())
             PutField(*StateBuffer_, box->text().mid(2, 2).toUInt(), 0, fields.progress + i);
-        if (i % 2 == 1)
-            PutField(*StateBuffer_, levelOf(eSkills[i - 1]), static_cast<std::uint8_t>(levelOf(box)),
-                     fields.levelPairs + i / 2);
+        if (i % 2 == 0)
+            continue;
+        const QLineEdit *left = eSkills[i - 1];
+        const int pairField = fields.levelPairs + i / 2;
+        const SkillPair stored = DecodeSkillPair(GetFieldText(*StateBuffer_, pairField));
+        const auto levelOf = [](const QLineEdit *shown, std::uint8_t kept) {
+            return shown->isHidden() ? kept : static_cast<std::uint8_t>(shown->text().front().digitValue());
+        };
+        PutField(*StateBuffer_, levelOf(left, stored.high), levelOf(box, stored.low), pairField);
     }
     return true;
 }

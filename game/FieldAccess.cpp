@@ -253,9 +253,9 @@ void EncodeName(const QString &text, StateBuffer &buffer, std::int32_t address)
     }
     const QString padded = PadRight(text, NameLetters);
     for (int k = 0; k < NameLetters; ++k) {
-        const char16_t ch = padded.at(k).unicode();
-        const bool letter = ch >= u'A' && ch <= u'Z';
-        WriteByteAt(buffer, address + k, letter ? static_cast<std::uint8_t>(ch + NameLetterOffset) : 0);
+        const QChar ch = padded.at(k);
+        const auto letter = static_cast<std::uint8_t>(ch.unicode() + NameLetterOffset);
+        WriteByteAt(buffer, address + k, IsNameLetter(ch) ? letter : 0);
     }
     const std::uint8_t trailer = text.size() == NameLetters ? 0 : EmptyMarker;
     for (int k = NameLetters; k < NameSlotBytes; ++k)
@@ -265,6 +265,11 @@ void EncodeName(const QString &text, StateBuffer &buffer, std::int32_t address)
 bool IsNameChar(std::uint8_t byte)
 {
     return byte >= 'A' + NameLetterOffset && byte <= 'Z' + NameLetterOffset;
+}
+
+bool IsNameLetter(QChar c)
+{
+    return c >= u'A' && c <= u'Z';
 }
 
 bool IsCharacterPresent(const StateBuffer &buffer, int index)

@@ -55,6 +55,8 @@ std::uint8_t DecodeSpiritMagic(const QString &text, int character);
 QString DecodeName(const StateBuffer &buffer, std::int32_t address);
 void EncodeName(const QString &text, StateBuffer &buffer, std::int32_t address);
 bool IsNameChar(std::uint8_t byte);
+// The characters a name can store: the capital letters A to Z.
+bool IsNameLetter(QChar c);
 
 // index: 0 Boy, 1 Girl, 2 Sprite.
 bool IsCharacterPresent(const StateBuffer &buffer, int index);

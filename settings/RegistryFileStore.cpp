@@ -44,21 +44,26 @@ QString storeFilePath()
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/Tallowmere/registry.json");
 }
 
-// Files found damaged in this run. They are reported once and never written, so that
-// the keys of other editors in them can still be rescued.
-QSet<QString> &damagedFiles()
+// Files this run could not read: found damaged, or held locked by another program. They
+// are reported once and never written, so that the keys of other editors in them can
+// still be rescued and a run that never saw them does not store its defaults over them.
+QSet<QString> &unreadFiles()
 {
     static QSet<QString> files;
     return files;
 }
 
+[[noreturn]] void reportUnread(const QString &path, const QString &why)
+{
+    unreadFiles().insert(path);
+    throw RegistryError(QStringLiteral("The settings file \"%1\" %2.  The program starts with its default "
+                                       "settings and will not change that file.")
+                            .arg(QDir::toNativeSeparators(path), why));
+}
+
 [[noreturn]] void reportDamage(const QString &path)
 {
-    damagedFiles().insert(path);
-    throw RegistryError(QStringLiteral("The settings file \"%1\" is damaged and cannot be read.  "
-                                       "The program starts with its default settings and will not "
-                                       "change that file.")
-                            .arg(QDir::toNativeSeparators(path)));
+    reportUnread(path, QStringLiteral("is damaged and cannot be read"));
 }
 
 std::optional<QString> findMember(const QJsonObject &object, const QString &name)
@@ -129,16 +134,16 @@ FileRead readFile(const QString &path, QJsonObject &root)
     return FileRead::Read;
 }
 
-// The whole tree as it is now; empty when the file is absent, damaged, or cannot be
-// read or locked in time, which reads as if the keys were missing.
+// The whole tree as it is now; empty when the file is absent, could not be read before
+// or cannot be read now, which reads as if the keys were missing.
 QJsonObject readStore()
 {
     const QString path = storeFilePath();
-    if (path.isEmpty() || damagedFiles().contains(path) || !QFileInfo::exists(path))
+    if (path.isEmpty() || unreadFiles().contains(path) || !QFileInfo::exists(path))
         return {};
     QLockFile lock(path + QStringLiteral(".lock"));
     if (!lock.tryLock(LockTimeoutMs))
-        return {};
+        reportUnread(path, QStringLiteral("is locked by another program"));
     QJsonObject root;
     if (readFile(path, root) == FileRead::Damaged)
         reportDamage(path);
@@ -148,13 +153,13 @@ QJsonObject readStore()
 enum class Update { Done, ReadOnly, Failed };
 
 // Runs change on the current tree under the lock and saves the tree when change says it
-// altered it. A damaged file is left as it is (ReadOnly).
+// altered it. A file this run could not read is left as it is (ReadOnly).
 Update updateStore(const std::function<bool(QJsonObject &root)> &change)
 {
     const QString path = storeFilePath();
     if (path.isEmpty())
         return Update::Failed;
-    if (damagedFiles().contains(path))
+    if (unreadFiles().contains(path))
         return Update::ReadOnly;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return Update::Failed;
@@ -266,7 +271,7 @@ bool RegistryStore::writeValue(const QStringList &key, const QString &name, cons
         node.insert(ValuesMember, values);
         return true;
     }, reached);
-    // A damaged file takes no writes, and that has been reported once already.
+    // A file this run could not read takes no writes, and that has been reported already.
     return update == Update::ReadOnly || (update == Update::Done && reached);
 }
 

@@ -13,6 +13,14 @@ namespace {
 
 const QString CurrentUser = QStringLiteral("HKEY_CURRENT_USER");
 
+// HKEY_CURRENT_USER itself; for the tests a key of their own below it, so that no test
+// reads, writes or deletes the user's keys.
+QString RootKey()
+{
+    const QString testKey = qEnvironmentVariable("QUERNWICK_TEST_REGISTRY_KEY");
+    return testKey.isEmpty() ? CurrentUser : CurrentUser + QLatin1Char('\\') + testKey;
+}
+
 // QSettings separates keys with slashes.
 QString settingsPath(const QStringList &key)
 {
@@ -30,7 +38,7 @@ bool RegistryStore::keyExists(const QStringList &key)
 {
     if (key.isEmpty())
         return true;
-    QSettings root(CurrentUser, QSettings::NativeFormat);
+    QSettings root(RootKey(), QSettings::NativeFormat);
     root.beginGroup(settingsPath(key.mid(0, key.size() - 1)));
     return root.childGroups().contains(key.last(), Qt::CaseInsensitive);
 }
@@ -38,14 +46,14 @@ bool RegistryStore::keyExists(const QStringList &key)
 bool RegistryStore::createKey(const QStringList &key)
 {
     // QSettings opens the key it is rooted at for writing, making it when it is missing.
-    QSettings settings(CurrentUser + QLatin1Char('\\') + key.join(QLatin1Char('\\')), QSettings::NativeFormat);
+    QSettings settings(RootKey() + QLatin1Char('\\') + key.join(QLatin1Char('\\')), QSettings::NativeFormat);
     return settings.isWritable();
 }
 
 std::optional<StoredValue> RegistryStore::readValue(const QStringList &key, const QString &name)
 {
-    // Rooted at HKEY_CURRENT_USER so that reading never makes a key.
-    QSettings root(CurrentUser, QSettings::NativeFormat);
+    // Rooted above the key, so that reading never makes it.
+    QSettings root(RootKey(), QSettings::NativeFormat);
     const QString path = settingsPath(key, name);
     if (!root.contains(path))
         return std::nullopt;
@@ -65,7 +73,7 @@ bool RegistryStore::writeValue(const QStringList &key, const QString &name, cons
 {
     if (!keyExists(key))
         return false;
-    QSettings root(CurrentUser, QSettings::NativeFormat);
+    QSettings root(RootKey(), QSettings::NativeFormat);
     if (value.type == StoredValue::Type::Integer)
         root.setValue(settingsPath(key, name), value.number);
     else
@@ -76,7 +84,7 @@ bool RegistryStore::writeValue(const QStringList &key, const QString &name, cons
 
 QStringList RegistryStore::subkeyNames(const QStringList &key)
 {
-    QSettings root(CurrentUser, QSettings::NativeFormat);
+    QSettings root(RootKey(), QSettings::NativeFormat);
     root.beginGroup(settingsPath(key));
     return root.childGroups();
 }
@@ -85,7 +93,7 @@ bool RegistryStore::deleteKey(const QStringList &key)
 {
     if (key.isEmpty() || !keyExists(key))
         return false;
-    QSettings root(CurrentUser, QSettings::NativeFormat);
+    QSettings root(RootKey(), QSettings::NativeFormat);
     root.remove(settingsPath(key));
     return !keyExists(key);
 }

@@ -21,7 +21,7 @@ void ClearControls(QWidget *container)
             continue;
         ClearControls(control);
         if (auto *valueBox = qobject_cast<TrsEdit *>(control)) {
-            // The box's own rules apply: the value may be clamped, or already be 0.
+            // The box's own rules apply: the value may be clamped to its limits.
             valueBox->setValue(0);
             if (!(valueBox->options() & TrsEdit::soShowZero))
                 valueBox->setText(QString());

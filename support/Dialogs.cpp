@@ -126,6 +126,11 @@ void MessageBox::setNextAnswer(Answer answer)
     seam().answers.append(answer);
 }
 
+QList<MessageBox::Answer> MessageBox::takeQueuedAnswers()
+{
+    return std::exchange(seam().answers, {});
+}
+
 void MessageBox::setTestMode(bool on)
 {
     seam().testMode = on;
@@ -215,6 +220,11 @@ QString TFileDialog::nameFilters(const QString &filter)
 void TFileDialog::setNextFileName(const QString &fileName)
 {
     seam().fileNames.append(fileName);
+}
+
+QStringList TFileDialog::takeQueuedFileNames()
+{
+    return std::exchange(seam().fileNames, {});
 }
 
 QList<TFileDialog::Executed> TFileDialog::takeExecuted()

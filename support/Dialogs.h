@@ -21,6 +21,8 @@ public:
 
     // For tests: the next boxes are answered from this queue instead of being shown.
     static void setNextAnswer(Answer answer);
+    // For tests: empties that queue, giving back the answers no box has taken.
+    static QList<Answer> takeQueuedAnswers();
     // For tests: with nothing queued, a box or file dialog is not shown but recorded,
     // answered Ok (an OK box) or No (a Yes/No box) or cancelled (a file dialog), and
     // reported as a warning, so that an unexpected question cannot hang a test.
@@ -61,6 +63,8 @@ public:
 
     // For tests: the next dialogs return these names; an empty name cancels.
     static void setNextFileName(const QString &fileName);
+    // For tests: empties that queue, giving back the names no dialog has taken.
+    static QStringList takeQueuedFileNames();
     // For tests: the dialogs executed since the last call, oldest first.
     struct Executed {
         QString title;

@@ -97,6 +97,11 @@ void TrsEdit::setUpperCase(bool upper)
     upperCase_ = upper;
 }
 
+void TrsEdit::setCharacterTest(CharacterTest accepts)
+{
+    accepts_ = accepts;
+}
+
 void TrsEdit::setLocator(bool on)
 {
     locator_ = on;
@@ -116,8 +121,6 @@ long long TrsEdit::intValue() const
 
 void TrsEdit::setValue(double value)
 {
-    if (value == value_)
-        return;
     value_ = normalized(value);
     showValue();
 }
@@ -207,13 +210,22 @@ QString TrsEdit::filtered(const QString &input) const
             if (options_ & soSpaceToUnderscore)
                 c = u'_';
         }
-        if (options_ & soNumericOnly) {
+        // Whole numbers are typed as digits alone, so that the box never shows a number
+        // other than the one it keeps.
+        if (format_ == Format::Integer) {
+            if (!isDigit(c))
+                continue;
+        } else if (options_ & soNumericOnly) {
             if (!isDigit(c) && c != u',' && c != u'.')
                 continue;
         } else if (isNumber() && !isDigit(c) && c != u',' && c != u'-' && c != u'.') {
             continue;
         }
-        kept += upperCase_ ? c.toUpper() : c;
+        if (upperCase_)
+            c = c.toUpper();
+        if (accepts_ && !accepts_(c))
+            continue;
+        kept += c;
     }
     return kept;
 }

@@ -39,6 +39,10 @@ public:
     // Characters that can be typed; 0 means no limit.
     void setMaxChars(int chars);
     void setUpperCase(bool upper);
+    // Narrows what can be typed or pasted to the characters the test accepts, tested after
+    // the case is applied; without a test the format and options alone decide.
+    using CharacterTest = bool (*)(QChar);
+    void setCharacterTest(CharacterTest accepts);
     // Aqua background while the box has the focus.
     void setLocator(bool on);
     // Background while enabled (the window colour unless set).
@@ -47,8 +51,8 @@ public:
     double value() const { return value_; }
     // The value truncated toward zero.
     long long intValue() const;
-    // Stores the value (clamped under soMinMaxUsed) and rebuilds the text; setting the
-    // value the box already holds does nothing at all.
+    // Stores the value (clamped under soMinMaxUsed) and shows it, also when the box already
+    // holds it, so that text typed and not yet committed never outlives a value set anew.
     void setValue(double value);
     // Takes the typed text as the value, as leaving the box or pressing Enter does.
     void commit();
@@ -87,6 +91,7 @@ private:
     int digits_ = 7;
     int maxChars_ = 0;
     bool upperCase_ = false;
+    CharacterTest accepts_ = nullptr;
     double value_ = 0;
     bool locator_ = false;
     QColor color_;

@@ -2,6 +2,7 @@
 
 #include "game/FieldAccess.h"
 #include "support/Dialogs.h"
+#include "tests/support/TestConfigHome.h"
 #include "tools/StateBuilder.h"
 
 #include <QAction>
@@ -9,6 +10,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,7 +30,7 @@ DocumentFixture::DocumentFixture()
 {
     // The window reads its settings when it is made and writes them when it goes.
     valid_ = settingsDir_.isValid() && filesDir_.isValid() && backupsDir_.isValid()
-             && qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsDir_.path()));
+             && UseOwnSettingsStore(settingsDir_.path());
     MessageBox::setTestMode(true);
     MessageBox::takeShown();
     TFileDialog::takeExecuted();
@@ -151,4 +154,28 @@ StateBuffer DemoWithGold(std::uint32_t gold)
     StateBuffer state = StateBuilder::demo();
     PutField(state, gold, 0, GoldField);
     return state;
+}
+
+QByteArray BytesOf(const StateBuffer &state)
+{
+    return QByteArray(reinterpret_cast<const char *>(state.bytes.data()), state.length());
+}
+
+StateBuffer StateOf(const QByteArray &bytes)
+{
+    StateBuffer state(static_cast<std::int32_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), state.bytes.begin());
+    return state;
+}
+
+QString FirstDifference(const QByteArray &actual, const QByteArray &expected)
+{
+    const qsizetype common = std::min(actual.size(), expected.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        if (actual[i] != expected[i]) {
+            return i < WramFileOffset ? QString("file offset %1").arg(i)
+                                      : QString("work RAM %1").arg(i - WramFileOffset, 4, 16, QChar('0'));
+        }
+    }
+    return actual.size() == expected.size() ? QString("same") : QString("length %1").arg(actual.size());
 }

@@ -71,3 +71,9 @@ private:
 
 // The demo party with another amount of gold.
 StateBuffer DemoWithGold(std::uint32_t gold);
+// The state's bytes as its file holds them, and the other way round.
+QByteArray BytesOf(const StateBuffer &state);
+StateBuffer StateOf(const QByteArray &bytes);
+// The work-RAM address of the first byte that differs, or the file offset when it lies
+// before the work RAM; "same" when the files are equal.
+QString FirstDifference(const QByteArray &actual, const QByteArray &expected);

@@ -7,9 +7,9 @@
 #include "WindowControl.h"
 #include "game/FieldAccess.h"
 #include "support/Controls.h"
+#include "tests/support/TestConfigHome.h"
 
 #include <QAction>
-#include <QFile>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -20,7 +20,7 @@ class PagePassFixture {
 public:
     PagePassFixture()
     {
-        if (settingsDir_.isValid() && qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsDir_.path())))
+        if (settingsDir_.isValid() && UseOwnSettingsStore(settingsDir_.path()))
             window_ = std::make_unique<TfmMain>();
     }
 

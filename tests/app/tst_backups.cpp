@@ -2,6 +2,7 @@
 // save over it in a run and again after someone else wrote it, the newest copies are kept,
 // a copy that can't be made is asked about, and a failed save says why.
 
+#include "DialogQueue.h"
 #include "DocumentFixture.h"
 #include "FileSizeLimit.h"
 #include "OrdinaryUser.h"
@@ -19,11 +20,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-QByteArray BytesOf(const StateBuffer &state)
-{
-    return QByteArray(reinterpret_cast<const char *>(state.bytes.data()), state.length());
-}
 
 QStringList TakeTexts()
 {
@@ -86,6 +82,7 @@ void TestBackups::init()
 void TestBackups::cleanup()
 {
     f.reset();
+    VerifyDialogQueuesEmpty();
     MessageBox::takeShown();
 }
 

@@ -7,13 +7,17 @@
 #include "game/FieldAccess.h"
 #include "game/GameDefs.h"
 #include "support/Dialogs.h"
+#include "tests/support/DialogQueue.h"
 #include "tools/StateBuilder.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -45,25 +49,6 @@ const QString ChangedOutside = "The Save-State has changed from outside the prog
 
 // Bytes up to and including the Boy's party flag: the least a usable state can hold.
 constexpr std::int32_t HoldsTheBoy = WramFileOffset + PartyFlagAddress(0) + 1;
-
-QByteArray BytesOf(const StateBuffer &state)
-{
-    return QByteArray(reinterpret_cast<const char *>(state.bytes.data()), state.length());
-}
-
-// The work-RAM address of the first byte that differs, or the file offset when it lies
-// before the work RAM; "same" when the files are equal.
-QString FirstDifference(const QByteArray &actual, const QByteArray &expected)
-{
-    const qsizetype common = std::min(actual.size(), expected.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        if (actual[i] != expected[i]) {
-            return i < WramFileOffset ? QString("file offset %1").arg(i)
-                                      : QString("work RAM %1").arg(i - WramFileOffset, 4, 16, QChar('0'));
-        }
-    }
-    return actual.size() == expected.size() ? QString("same") : QString("length %1").arg(actual.size());
-}
 
 }  // namespace
 
@@ -98,6 +83,8 @@ private slots:
     void saveAsKeepsTheDocumentsName();
     void saveReportsAVanishedFile();
     void saveReportsAFailedWrite();
+    void otherWindowsKeepTheirTitles_data();
+    void otherWindowsKeepTheirTitles();
 
 private:
     std::unique_ptr<DocumentFixture> f;
@@ -114,6 +101,7 @@ void TestDocumentLife::cleanup()
     f.reset();
     TakeShown();
     TFileDialog::takeExecuted();
+    VerifyDialogQueuesEmpty();
 }
 
 void TestDocumentLife::openShowsAUsableState_data()
@@ -134,7 +122,6 @@ void TestDocumentLife::openShowsAUsableState()
     f->open(path);
     QCOMPARE(TakeShown(), Shown{});
     QCOMPARE(f->window().windowTitle(), "Quernwick - Mid Game.zs1");
-    QCOMPARE(QGuiApplication::applicationDisplayName(), "Quernwick - Mid Game.zs1");
     QVERIFY(f->commandsEnabled());
     QCOMPARE(f->currentPage(), "tsPartyInfo");
     QCOMPARE(f->text("eBoyName"), "RANDI");
@@ -182,7 +169,6 @@ void TestDocumentLife::unusableStateLeavesNoDocument()
     QVERIFY(!f->window().Buffer);
     QVERIFY(f->commandsDisabled());
     QCOMPARE(f->window().windowTitle(), "Quernwick");
-    QCOMPARE(QGuiApplication::applicationDisplayName(), "Quernwick");
     QCOMPARE(f->text("eBoyName"), "");
     QCOMPARE(f->text("eGold"), "0");
     QCOMPARE(f->window().MRUList, QStringList{path});
@@ -315,7 +301,6 @@ void TestDocumentLife::failedReloadKeepsTheDocument()
     QCOMPARE(f->text("eGold"), "123456");
     QVERIFY(f->commandsEnabled());
     QCOMPARE(f->window().windowTitle(), "Quernwick - Reloading Gone.ZST");
-    QCOMPARE(QGuiApplication::applicationDisplayName(), "Quernwick - Reloading Gone.ZST");
 }
 
 void TestDocumentLife::recentFileOpens()
@@ -478,6 +463,8 @@ void TestDocumentLife::saveAsKeepsTheDocumentsName()
     const QString first = f->writeState("First.ZST", StateBuilder::demo());
     const QString chosen = f->writeState("Chosen.ZST", DemoWithGold(5));
     f->open(first);
+    // Two files written one after the other may share a time on a coarse file system.
+    DocumentFixture::setFileTime(chosen, f->window().StateFileTime.value() + 7s);
     f->control<TrsEdit>("eGold")->setValue(111);
 
     TFileDialog::setNextFileName(chosen);
@@ -531,6 +518,48 @@ void TestDocumentLife::saveReportsAFailedWrite()
                                   MessageBox::Buttons::Ok}}));
     QCOMPARE(DocumentFixture::readFile(path), BytesOf(StateBuilder::demo()));
     QCOMPARE(QDir(f->path(".")).entryList(QDir::Files), QStringList{"Open.ZST"});
+}
+
+void TestDocumentLife::otherWindowsKeepTheirTitles_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("settings dialog") << QByteArray("mOptionsSettings") << "Settings";
+    QTest::newRow("About box") << QByteArray("mHelpAbout") << "About this program.";
+    QTest::newRow("skill dialog") << QByteArray("btnBoyWSkill") << "Weapon Skill - RANDI";
+    QTest::newRow("message box") << QByteArray("mFileSave") << "Error";
+}
+
+// The real windows, not the seam's records: what each shows while a file is open.
+void TestDocumentLife::otherWindowsKeepTheirTitles()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QString, title);
+    const QString path = f->writeState("Titles.ZST", StateBuilder::demo());
+    f->open(path);
+    f->showPage("tsBoyInfo");
+    // Save then finds the file gone and says so in an error box.
+    QVERIFY(QFile::remove(path));
+
+    QString shownTitle;
+    QTimer::singleShot(0, this, [&shownTitle] {
+        if (auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            shownTitle = window->windowTitle();
+            window->reject();
+        }
+    });
+    MessageBox::setTestMode(false);
+    if (command.startsWith("btn"))
+        f->control<QPushButton>(command)->click();
+    else
+        f->trigger(command.constData());
+    MessageBox::setTestMode(true);
+
+    QCOMPARE(shownTitle, title);
+    QCOMPARE(f->window().windowTitle(), "Quernwick - Titles.ZST");
+    // The platform would append a display name to every title that does not end with it.
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 }
 
 QTEST_MAIN(TestDocumentLife)

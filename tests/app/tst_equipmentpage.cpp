@@ -6,6 +6,7 @@
 #include "support/ColumnMenu.h"
 #include "support/Dialogs.h"
 #include "support/rsFlyover.h"
+#include "tests/support/DialogQueue.h"
 #include "tools/StateBuilder.h"
 
 #include <QLabel>
@@ -106,6 +107,7 @@ void TestEquipmentPage::init()
 void TestEquipmentPage::cleanup()
 {
     window.reset();
+    VerifyDialogQueuesEmpty();
     QVERIFY(MessageBox::takeShown().isEmpty());
 }
 

@@ -4,6 +4,7 @@
 #include "DocumentFixture.h"
 
 #include "support/Dialogs.h"
+#include "tests/support/DialogQueue.h"
 #include "tools/StateBuilder.h"
 
 #include <QFile>
@@ -72,6 +73,7 @@ void TestFileWatch::cleanup()
 {
     f.reset();
     MessageBox::takeShown();
+    VerifyDialogQueuesEmpty();
 }
 
 void TestFileWatch::completeRewriteIsOffered_data()

@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "dialogs/dlSeting.h"
 #include "support/Dialogs.h"
+#include "tests/support/DialogQueue.h"
 #include "tests/settings/StoreFixture.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPushButton>
 #include <QtTest>
 
@@ -46,6 +48,13 @@ QString damagedMessage(const QString &storeFile)
         .arg(QDir::toNativeSeparators(storeFile));
 }
 
+QString lockedMessage(const QString &storeFile)
+{
+    return QString("The settings file \"%1\" is locked by another program.  The program starts with its default "
+                   "settings and will not change that file.")
+        .arg(QDir::toNativeSeparators(storeFile));
+}
+
 }  // namespace
 
 class TestMainWindowSettings : public QObject {
@@ -64,6 +73,7 @@ private slots:
     void optionStoredAsStringIsReported();
     void damagedStoreIsReportedOnceAndLeftAlone_data();
     void damagedStoreIsReportedOnceAndLeftAlone();
+    void storeLockedAtStartIsReportedOnceAndLeftAlone();
     void recentFiles_data();
     void recentFiles();
     void clearList_data();
@@ -100,6 +110,7 @@ void TestMainWindowSettings::init()
 
 void TestMainWindowSettings::cleanup()
 {
+    VerifyDialogQueuesEmpty();
     QCOMPARE(MessageBox::takeShown().size(), 0);
 }
 
@@ -265,6 +276,38 @@ void TestMainWindowSettings::damagedStoreIsReportedOnceAndLeftAlone()
         QCOMPARE(shown[0].text, damagedMessage(store.storeFile()));
     }
     QCOMPARE(store.storeBytes(), damaged);
+}
+
+void TestMainWindowSettings::storeLockedAtStartIsReportedOnceAndLeftAlone()
+{
+    store.writeStore(editorsStore({{"ZSNESSaveStatePath", stringJson("/saves/")}},
+                                  {{"SaveSettingsOnExit", integerJson(1)}, {"MRU1", stringJson(store.makeFile("a.zst"))}}));
+    const QByteArray before = store.storeBytes();
+    // Another program holds the store while the window starts, and lets it go soon after.
+    QLockFile otherProgram(store.storeFile() + ".lock");
+    QVERIFY(otherProgram.tryLock(0));
+    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+    auto window = std::make_unique<TfmMain>();
+    otherProgram.unlock();
+
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
+    QCOMPARE(shown[0].text, lockedMessage(store.storeFile()));
+    QCOMPARE(window->DefaultPath, QString());
+    QVERIFY(window->SaveSettingsOnExit);
+    QVERIFY(window->MRUList.isEmpty());
+
+    // Neither the settings dialog's OK nor the end of the run writes what this run never read.
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    useSettingsDialog(*window, [](TdlgSettings *dialog) {
+        QTest::mouseClick(dialog->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+    });
+    window->AddRecentFile(store.makeFile("b.zst"));
+    window.reset();
+    QCOMPARE(MessageBox::takeShown().size(), 0);
+    QCOMPARE(store.storeBytes(), before);
 }
 
 void TestMainWindowSettings::recentFiles_data()

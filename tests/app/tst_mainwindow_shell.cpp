@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "tests/settings/StoreFixture.h"
 #include "support/Dialogs.h"
+#include "tests/support/DialogQueue.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -100,6 +101,7 @@ void TestMainWindowShell::cleanup()
 {
     window.reset();
     MessageBox::takeShown();
+    VerifyDialogQueuesEmpty();
 }
 
 void TestMainWindowShell::windowStartsAsBuilt()

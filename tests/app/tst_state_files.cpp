@@ -2,6 +2,7 @@
 // they came in, watched by their own idea of a whole file, kept to their own family by
 // Save As, dropped on the window, and refused with their reason when they can't be edited.
 
+#include "DialogQueue.h"
 #include "DocumentFixture.h"
 #include "tools/StateFiles.h"
 
@@ -74,6 +75,7 @@ void TestStateFiles::init()
 void TestStateFiles::cleanup()
 {
     f.reset();
+    VerifyDialogQueuesEmpty();
     MessageBox::takeShown();
     TFileDialog::takeExecuted();
 }

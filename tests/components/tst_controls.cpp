@@ -4,6 +4,7 @@
 #include "support/Dialogs.h"
 #include "support/rsEdit.h"
 #include "support/rsFlyover.h"
+#include "tests/support/DialogQueue.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -15,6 +16,7 @@ class TstControls : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanup() { VerifyDialogQueuesEmpty(); }
     void showInfoIsAnInformationBox();
     void clearControlsBlanksEveryKind();
 };

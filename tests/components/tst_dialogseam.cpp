@@ -2,6 +2,7 @@
 // save dialog's question before overwriting.
 
 #include "support/Dialogs.h"
+#include "tests/support/DialogQueue.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -51,6 +52,7 @@ void TstDialogSeam::cleanup()
 {
     MessageBox::takeShown();
     TFileDialog::takeExecuted();
+    VerifyDialogQueuesEmpty();
 }
 
 void TstDialogSeam::queuedAnswersAreUsedInOrder()

@@ -67,7 +67,8 @@ private slots:
     void composedTextIsFiltered();
     void pasteIsFiltered_data();
     void pasteIsFiltered();
-    void equalValueKeepsTypedText();
+    void settingAValueReplacesTypedText_data();
+    void settingAValueReplacesTypedText();
     void focusInShowsBareNumber_data();
     void focusInShowsBareNumber();
     void enterCommits_data();
@@ -158,19 +159,23 @@ void TstValueBox::keyFilter_data()
     QTest::addColumn<Options>("options");
     QTest::addColumn<int>("maxChars");
     QTest::addColumn<bool>("upper");
+    QTest::addColumn<bool>("capitalsOnly");
     QTest::addColumn<QString>("typed");  // "\b" is Backspace
     QTest::addColumn<QString>("text");
 
     // clang-format off
-    QTest::newRow("numeric only")           << Format::Real << Options(TrsEdit::soNumericOnly) << 0 << false << "a-1,2.3 x" << "1,2.3";
-    QTest::newRow("number keeps minus")     << Format::Integer << Options() << 0 << false << "-1a2 +" << "-12";
-    QTest::newRow("numeric text box")       << Format::Text << Options(TrsEdit::soNumericOnly) << 0 << false << "ab12-.3" << "12.3";
-    QTest::newRow("space dropped")          << Format::Text << Options() << 0 << false << "a b" << "ab";
-    QTest::newRow("space allowed")          << Format::Text << Options(TrsEdit::soAllowspaces) << 0 << false << "a b" << "a b";
-    QTest::newRow("space to underscore")    << Format::Text << (TrsEdit::soAllowspaces | TrsEdit::soSpaceToUnderscore) << 0 << false << "a b" << "a_b";
-    QTest::newRow("max chars")              << Format::Text << Options() << 3 << false << "abcdef" << "abc";
-    QTest::newRow("upper case name")        << Format::Text << Options(TrsEdit::soAllowspaces) << 6 << true << "Bo bby!" << "BO BBY";
-    QTest::newRow("backspace at the limit") << Format::Integer << Options() << 1 << false << "5\b3" << "3";
+    QTest::newRow("numeric only")           << Format::Real << Options(TrsEdit::soNumericOnly) << 0 << false << false << "a-1,2.3 x" << "1,2.3";
+    QTest::newRow("real keeps minus")       << Format::Real << Options() << 0 << false << false << "-1a2 +" << "-12";
+    QTest::newRow("whole number: digits")   << Format::Integer << Options() << 0 << false << false << "-1,2.7a" << "127";
+    QTest::newRow("whole number, numeric only") << Format::Integer << Options(TrsEdit::soNumericOnly) << 0 << false << false << "1,2.7" << "127";
+    QTest::newRow("numeric text box")       << Format::Text << Options(TrsEdit::soNumericOnly) << 0 << false << false << "ab12-.3" << "12.3";
+    QTest::newRow("space dropped")          << Format::Text << Options() << 0 << false << false << "a b" << "ab";
+    QTest::newRow("space allowed")          << Format::Text << Options(TrsEdit::soAllowspaces) << 0 << false << false << "a b" << "a b";
+    QTest::newRow("space to underscore")    << Format::Text << (TrsEdit::soAllowspaces | TrsEdit::soSpaceToUnderscore) << 0 << false << false << "a b" << "a_b";
+    QTest::newRow("max chars")              << Format::Text << Options() << 3 << false << false << "abcdef" << "abc";
+    QTest::newRow("upper case name")        << Format::Text << Options(TrsEdit::soAllowspaces) << 6 << true << false << "Bo bby!" << "BO BBY";
+    QTest::newRow("capitals only, after the case") << Format::Text << Options(TrsEdit::soAllowspaces) << 6 << true << true << "Al b-7.xyz" << "ALBXYZ";
+    QTest::newRow("backspace at the limit") << Format::Integer << Options() << 1 << false << false << "5\b3" << "3";
     // clang-format on
 }
 
@@ -180,12 +185,15 @@ void TstValueBox::keyFilter()
     QFETCH(Options, options);
     QFETCH(int, maxChars);
     QFETCH(bool, upper);
+    QFETCH(bool, capitalsOnly);
     QFETCH(QString, typed);
     QFETCH(QString, text);
 
     Fixture fixture(format, options);
     fixture.box->setMaxChars(maxChars);
     fixture.box->setUpperCase(upper);
+    if (capitalsOnly)
+        fixture.box->setCharacterTest([](QChar c) { return c >= u'A' && c <= u'Z'; });
     QTest::keyClicks(fixture.box, typed);
     QCOMPARE(fixture.box->text(), text);
 }
@@ -279,20 +287,37 @@ void TstValueBox::pasteIsFiltered()
     QCOMPARE(fixture.box->text(), text);
 }
 
-void TstValueBox::equalValueKeepsTypedText()
+void TstValueBox::settingAValueReplacesTypedText_data()
 {
-    Fixture fixture(Format::Integer, TrsEdit::soMinMaxUsed, 0, 7);
+    QTest::addColumn<Options>("options");
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    const Options minMax = TrsEdit::soMinMaxUsed;
+    QTest::newRow("the value held, clamped") << minMax << 9.0 << 7.0 << "7";
+    QTest::newRow("zero held, shown") << (minMax | TrsEdit::soShowZero) << 0.0 << 0.0 << "0";
+    QTest::newRow("zero held, empty") << minMax << 0.0 << 0.0 << "";
+    QTest::newRow("another value") << minMax << 7.0 << 5.0 << "5";
+}
+
+void TstValueBox::settingAValueReplacesTypedText()
+{
+    QFETCH(Options, options);
+    QFETCH(double, start);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+
+    Fixture fixture(Format::Integer, options, 0, 7);
     QVERIFY(fixture.activate());
-    fixture.box->setValue(9);
-    QCOMPARE(fixture.box->text(), QStringLiteral("7"));
-
+    fixture.box->setValue(start);
     fixture.typeInto(QStringLiteral("3"));
-    fixture.box->setValue(7);
-    QCOMPARE(fixture.box->text(), QStringLiteral("3"));
-    QCOMPARE(fixture.box->value(), 7.0);
-
-    fixture.box->setValue(5);
-    QCOMPARE(fixture.box->text(), QStringLiteral("5"));
+    fixture.box->setValue(value);
+    QCOMPARE(fixture.box->text(), text);
+    QCOMPARE(fixture.box->value(), std::min(value, 7.0));
+    // What was typed is gone for good: leaving the box takes the value shown.
+    fixture.next->setFocus();
+    QCOMPARE(fixture.box->value(), std::min(value, 7.0));
 }
 
 void TstValueBox::focusInShowsBareNumber_data()

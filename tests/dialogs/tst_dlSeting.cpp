@@ -5,6 +5,7 @@
 #include "dialogs/dlSeting.h"
 #include "support/Dialogs.h"
 #include "tests/settings/StoreFixture.h"
+#include "tests/support/DialogQueue.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -116,6 +117,7 @@ void TestDlgSettings::init()
 void TestDlgSettings::cleanup()
 {
     dialog.reset();
+    VerifyDialogQueuesEmpty();
     QCOMPARE(MessageBox::takeShown().size(), 0);
 }
 

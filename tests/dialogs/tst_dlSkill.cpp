@@ -6,6 +6,7 @@
 #include "game/GameDefs.h"
 #include "state/ZSTproc.h"
 #include "support/Dialogs.h"
+#include "tests/support/DialogQueue.h"
 #include "tools/StateBuilder.h"
 
 #include <QLabel>
@@ -43,7 +44,7 @@ StateBuffer partyState()
 }
 
 // The party owns only the sword (level 2). The Girl's other weapon levels and progress are
-// not 0, so that a hidden item's level is seen to drop to 0 and its progress to stay.
+// not 0, so that a hidden item is seen to keep them.
 StateBuffer girlWithOnlySword(std::uint8_t sword = 0x01)
 {
     StateBuffer state = partyState();
@@ -117,7 +118,11 @@ class TestDlSkill : public QObject {
 
 private slots:
     void initTestCase() { MessageBox::setTestMode(true); }
-    void cleanup() { QCOMPARE(MessageBox::takeShown().size(), 0); }
+    void cleanup()
+    {
+        VerifyDialogQueuesEmpty();
+        QCOMPARE(MessageBox::takeShown().size(), 0);
+    }
 
     void formatProgress_data();
     void formatProgress();
@@ -125,8 +130,8 @@ private slots:
     void setLevelDigit();
     void weaponRingDecidesShownBoxes_data();
     void weaponRingDecidesShownBoxes();
-    void okRewritesShownWeaponAndZeroesHiddenLevels_data();
-    void okRewritesShownWeaponAndZeroesHiddenLevels();
+    void okWritesShownItemsAndKeepsHiddenOnes_data();
+    void okWritesShownItemsAndKeepsHiddenOnes();
     void fieldsOfEachCharacter_data();
     void fieldsOfEachCharacter();
     void spiritByteDecidesShownSpirits_data();
@@ -201,36 +206,50 @@ void TestDlSkill::weaponRingDecidesShownBoxes()
     QCOMPARE(dialog->focusWidget(), box(*dialog, 2));
 }
 
-void TestDlSkill::okRewritesShownWeaponAndZeroesHiddenLevels_data()
+void TestDlSkill::okWritesShownItemsAndKeepsHiddenOnes_data()
 {
+    QTest::addColumn<int>("weapon");  // the one the party owns: 1 sword, 2 axe
     QTest::addColumn<int>("pairByte");
     QTest::addColumn<int>("progressByte");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("typed");  // over the box's digits; empty: OK at once
     QTest::addColumn<int>("storedPair");
     QTest::addColumn<int>("storedProgress");
-    QTest::newRow("sword level in the low nibble") << 0x34 << 7 << "4:07" << 0x04 << 7;
-    QTest::newRow("progress above 99") << 0x32 << 150 << "2:99" << 0x02 << 99;
-    QTest::newRow("level nibble above 9") << 0x3C << 42 << "9:42" << 0x09 << 42;
+    // clang-format off
+    QTest::newRow("sword in the low nibble")         << 1 << 0x34 << 7   << "4:07" << ""    << 0x34 << 7;
+    QTest::newRow("sword typed, claw's level kept")  << 1 << 0x34 << 7   << "4:07" << "612" << 0x36 << 12;
+    QTest::newRow("axe typed, spear's level kept")   << 2 << 0x3C << 42  << "3:42" << "905" << 0x9C << 5;
+    QTest::newRow("progress above 99")               << 1 << 0x32 << 150 << "2:99" << ""    << 0x32 << 99;
+    QTest::newRow("shown level nibble above 9")      << 1 << 0x3C << 42  << "9:42" << ""    << 0x39 << 42;
+    // clang-format on
 }
 
-void TestDlSkill::okRewritesShownWeaponAndZeroesHiddenLevels()
+void TestDlSkill::okWritesShownItemsAndKeepsHiddenOnes()
 {
+    QFETCH(int, weapon);
     QFETCH(int, pairByte);
     QFETCH(int, progressByte);
     QFETCH(QString, shown);
+    QFETCH(QString, typed);
     QFETCH(int, storedPair);
     QFETCH(int, storedProgress);
     StateBuffer state = girlWithOnlySword();
-    setFieldByte(state, 96, static_cast<std::uint8_t>(pairByte));
-    setFieldByte(state, 113, static_cast<std::uint8_t>(progressByte));
+    if (weapon != 1) {
+        setFieldByte(state, FirstWeaponRingField + 1, NotOwned);
+        setFieldByte(state, FirstWeaponRingField + weapon, 0x01);
+    }
+    const int pairField = 96 + weapon / 2;
+    const int progressField = 112 + weapon;
+    setFieldByte(state, pairField, static_cast<std::uint8_t>(pairByte));
+    setFieldByte(state, progressField, static_cast<std::uint8_t>(progressByte));
     StateBuffer expected = state;
-    setFieldByte(expected, 96, static_cast<std::uint8_t>(storedPair));
-    for (int field = 97; field <= 99; ++field)
-        setFieldByte(expected, field, 0);
-    setFieldByte(expected, 113, static_cast<std::uint8_t>(storedProgress));
+    setFieldByte(expected, pairField, static_cast<std::uint8_t>(storedPair));
+    setFieldByte(expected, progressField, static_cast<std::uint8_t>(storedProgress));
 
     const auto dialog = showDialog(state, Weapons, Girl);
-    QCOMPARE(box(*dialog, 2)->text(), shown);
+    QCOMPARE(box(*dialog, weapon + 1)->text(), shown);
+    if (!typed.isEmpty())
+        typeOver(box(*dialog, weapon + 1), typed);
     click(*dialog, "btnOK");
 
     QCOMPARE(firstDifference(expected, state), QString());

@@ -1,5 +1,7 @@
 #include "StoreFixture.h"
 
+#include "tests/support/TestConfigHome.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +10,7 @@
 bool StoreFixture::startTest()
 {
     folder_ = dir_.filePath(QString::number(++tests_));
-    return dir_.isValid() && QDir().mkpath(folder_) && qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder_));
+    return dir_.isValid() && QDir().mkpath(folder_) && UseOwnSettingsStore(folder_);
 }
 
 QString StoreFixture::storeFile() const

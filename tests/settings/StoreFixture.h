@@ -15,7 +15,7 @@
 
 class StoreFixture {
 public:
-    // Points XDG_CONFIG_HOME at a new, empty folder; call it before each test.
+    // Moves the store to a new, empty folder; call it before each test.
     bool startTest();
     QString storeFile() const;
     // An empty file of that name beside the store, for the recent-file list.
