@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::uint8_t NoArmor = 255;
-
 struct ArmorGroup {
     int firstField;
     int base;  // armour number of name-table entry 1
@@ -63,16 +61,6 @@ Control *SlotControl(int slotTag, const std::array<Control *, Slots> &head, cons
     return (*groups[index / Slots])[index % Slots];
 }
 
-QChar WearerMark(int wearer)
-{
-    switch (wearer) {
-    case 1: return u'B';
-    case 2: return u'G';
-    case 3: return u'S';
-    default: return u' ';
-    }
-}
-
 }  // namespace
 
 void TfmMain::GetEquipmentValues(int firstField)
@@ -93,7 +81,7 @@ void TfmMain::GetEquipmentValues(int firstField)
         TrsFlyOverButton *button = ArmorButton(slotTag);
         std::optional<std::uint8_t> &unnamed = UnnamedArmor[std::size_t(slotTag - 1)];
         unnamed.reset();
-        if (slot.number == NoArmor) {
+        if (slot.number == EmptySlot) {
             button->setText(ToQString(group->names[0]));
         } else if (entry > 0) {
             button->setText(ToQString(group->names[std::size_t(entry)]));
@@ -102,8 +90,9 @@ void TfmMain::GetEquipmentValues(int firstField)
             button->setText("#" + QString::number(slot.number));
             unnamed = slot.number;
         }
-        button->setFontColor(slot.number != NoArmor ? QColor(clGreen) : QColor(Qt::black));
-        WearerLabel(slotTag)->setText(WearerMark(slot.wearer));
+        button->setFontColor(slot.number != EmptySlot ? QColor(clGreen) : QColor(Qt::black));
+        const char letter = WearerLetter(slot.wearer);
+        WearerLabel(slotTag)->setText(QChar(letter ? letter : ' '));
     }
 }
 
@@ -123,7 +112,7 @@ void TfmMain::PutEquipmentValues(int firstField)
         const int slotTag = group->firstSlotTag + k;
         const std::optional<std::uint8_t> unnamed = UnnamedArmor[std::size_t(slotTag - 1)];
         const std::uint8_t number = unnamed ? *unnamed : MatchArmorName(ArmorButton(slotTag)->text(), firstField);
-        if (number == NoArmor)
+        if (number == EmptySlot)
             continue;
         const QString mark = WearerLabel(slotTag)->text();
         const auto letter = static_cast<std::uint8_t>(mark.isEmpty() ? 0 : mark.front().toLatin1());
@@ -131,19 +120,19 @@ void TfmMain::PutEquipmentValues(int firstField)
         ++written;
     }
     for (int j = written; j < ArmorSlotsPerGroup; ++j)
-        PutField(*Buffer, NoArmor, NoArmor, firstField + j);
+        PutField(*Buffer, EmptySlot, EmptySlot, firstField + j);
 }
 
 std::uint8_t TfmMain::MatchArmorName(const QString &caption, int firstField)
 {
     const ArmorGroup *group = GroupOfField(firstField);
     if (!group)
-        return NoArmor;
+        return EmptySlot;
     // Entry 0, "<nothing>", is the empty slot and never matches.
     for (std::size_t entry = 1; entry < group->names.size(); ++entry)
         if (caption == ToQString(group->names[entry]))
             return static_cast<std::uint8_t>(group->base + int(entry) - 1);
-    return NoArmor;
+    return EmptySlot;
 }
 
 void TfmMain::FlyOverPopup(TrsFlyOverButton *sender)

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr std::uint8_t NotOwned = 255;
-constexpr int HighestLevelIndex = 8;
 constexpr QRgb clBlack = 0x000000;
 
 int TagOf(const QLabel *picture)
@@ -43,7 +41,7 @@ void TfmMain::GetWeaponValues()
     for (int w = 0; w < WeaponCount; ++w) {
         const WeaponSlot slot = DecodeWeaponSlot(GetFieldText(*Buffer, FirstWeaponRingField + w));
         const TWeaponRow &row = WeaponRows[std::size_t(w)];
-        if (slot.levelIndex == NotOwned) {
+        if (slot.levelIndex == EmptySlot) {
             row.imgEquipped->setProperty("tag", 0);
             row.imgEquipped->hide();
             row.eLev->setValue(0);
@@ -58,7 +56,7 @@ void TfmMain::GetWeaponValues()
         BlankWearerImage(row.imgEquipped);
         row.imgEquipped->show();
         row.eLev->setValue(levelIndex + 1);
-        row.labName->setText(ToQString(WeaponNames[std::size_t(levelIndex * WeaponCount + w)]) + ":");
+        row.labName->setText(ToQString(WeaponName(w, levelIndex)) + ":");
         SetFontColor(row.labName, clBlack);
         row.imgEquipped->setProperty("tag", int(slot.wearer));
         DrawWearerImage(row.imgEquipped, slot.wearer);
@@ -72,9 +70,10 @@ void TfmMain::PutWeaponValues()
     for (int w = 0; w < WeaponCount; ++w) {
         const TWeaponRow &row = WeaponRows[std::size_t(w)];
         // The box's own state: the page itself may be disabled while the window has no file.
+        constexpr long long HighestLevel = HighestLevelIndex + 1;
         const auto level = row.eLev->isEnabledTo(row.eLev->parentWidget())
-                               ? static_cast<std::uint8_t>(std::clamp<long long>(row.eLev->intValue(), 1, 9))
-                               : NotOwned;
+                               ? static_cast<std::uint8_t>(std::clamp<long long>(row.eLev->intValue(), 1, HighestLevel))
+                               : EmptySlot;
         PutField(*Buffer, level, static_cast<std::uint8_t>(TagOf(row.imgEquipped)), FirstWeaponRingField + w);
     }
 }
@@ -88,9 +87,9 @@ void TfmMain::RepairWeaponLevels()
                                              GetFieldNumber(*Buffer, FirstForgeCounterBField + w));
         const WeaponSlot slot = DecodeWeaponSlot(GetFieldText(*Buffer, FirstWeaponRingField + w));
         // Repairing never hands the party a weapon it has not found.
-        if (slot.levelIndex == NotOwned)
+        if (slot.levelIndex == EmptySlot)
             continue;
-        const auto level = forged <= HighestLevelIndex ? static_cast<std::uint8_t>(forged + 1) : NotOwned;
+        const auto level = forged <= HighestLevelIndex ? static_cast<std::uint8_t>(forged + 1) : EmptySlot;
         PutField(*Buffer, level, slot.wearer, FirstWeaponRingField + w);
     }
     GetWeaponValues();

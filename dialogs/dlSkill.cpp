@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int HighestLevelIndex = 8;
 // A box has room for one level digit only.
 constexpr int HighestShownLevel = 9;
 
@@ -174,10 +173,9 @@ void TdlgSkill::LoadWeaponSkills()
         return;
     for (int i = 0; i < ItemCount; ++i) {
         const WeaponSlot slot = DecodeWeaponSlot(GetFieldText(*StateBuffer_, FirstWeaponRingField + i));
-        const bool owned = slot.levelIndex != 255;
+        const bool owned = slot.levelIndex != EmptySlot;
         // A ring byte may hold a level index the game never reaches; name it by the highest level.
-        const int levelIndex = std::min<int>(slot.levelIndex, HighestLevelIndex);
-        LoadItem(i, owned, owned ? ToQString(WeaponNames[levelIndex * WeaponCount + i]) : QString(), *fields);
+        LoadItem(i, owned, owned ? ToQString(WeaponName(i, slot.levelIndex)) : QString(), *fields);
     }
 }
 

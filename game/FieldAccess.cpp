@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr std::uint8_t EmptyMarker = 255;
 constexpr int NameLetters = 6;
 constexpr int NameSlotBytes = 12;
 constexpr std::int32_t FirstNameAddress = 0xCC00;
@@ -141,7 +140,7 @@ bool PutField(StateBuffer &buffer, const QString &name, std::uint8_t /*extra*/, 
 ItemSlot DecodeItemSlot(const QString &text)
 {
     const std::uint8_t v = DecodedByte(text, 0);
-    if (v == EmptyMarker)
+    if (v == EmptySlot)
         return {15, 0};
     const std::uint8_t item = Bits(v, 0, 4);
     // The four key items are owned or not; only bit 5 says which.
@@ -152,45 +151,39 @@ ItemSlot DecodeItemSlot(const QString &text)
 std::uint8_t EncodeItemSlot(std::uint8_t count, std::uint8_t item)
 {
     if (count == 0)
-        return EmptyMarker;
+        return EmptySlot;
     const unsigned stored = count > 7 ? 7u : count;
     return static_cast<std::uint8_t>((stored * 32u + item) & 0xFFu);
 }
 
 ArmorSlot DecodeArmorSlot(const QString &text)
 {
-    const std::uint8_t v = DecodedByte(text, EmptyMarker);
-    if (v == EmptyMarker)
-        return {EmptyMarker, EmptyMarker};
+    const std::uint8_t v = DecodedByte(text, EmptySlot);
+    if (v == EmptySlot)
+        return {EmptySlot, EmptySlot};
     return {Bits(v, 0, 6), Bits(v, 6, 2)};
 }
 
 std::uint8_t EncodeArmorSlot(std::uint8_t number, std::uint8_t letter)
 {
-    if (number == EmptyMarker)
-        return EmptyMarker;
-    std::uint8_t wearer = 0;
-    switch (letter) {
-    case 'B': wearer = 1; break;
-    case 'G': wearer = 2; break;
-    case 'S': wearer = 3; break;
-    default: break;
-    }
+    if (number == EmptySlot)
+        return EmptySlot;
+    const auto wearer = static_cast<std::uint8_t>(WearerOfLetter(static_cast<char>(letter)));
     return static_cast<std::uint8_t>(Bits(number, 0, 6) | WearerBits(wearer));
 }
 
 WeaponSlot DecodeWeaponSlot(const QString &text)
 {
-    const std::uint8_t v = DecodedByte(text, EmptyMarker);
-    if (v == EmptyMarker)
-        return {EmptyMarker, EmptyMarker};
+    const std::uint8_t v = DecodedByte(text, EmptySlot);
+    if (v == EmptySlot)
+        return {EmptySlot, EmptySlot};
     return {Bits(v, 0, 4), Bits(v, 6, 2)};
 }
 
 std::uint8_t EncodeWeaponSlot(std::uint8_t level, std::uint8_t wearer)
 {
-    if (level == EmptyMarker)
-        return EmptyMarker;
+    if (level == EmptySlot)
+        return EmptySlot;
     const unsigned capped = level > 9 ? 9u : level;
     // (level - 1) modulo 16, so a level of 0 wraps to index 15.
     const unsigned index = (capped + 15u) % 16u;
@@ -248,7 +241,7 @@ void EncodeName(const QString &text, StateBuffer &buffer, std::int32_t address)
         return;
     if (text.isEmpty()) {
         for (int k = 0; k < NameSlotBytes; ++k)
-            WriteByteAt(buffer, address + k, EmptyMarker);
+            WriteByteAt(buffer, address + k, EmptySlot);
         return;
     }
     const QString padded = PadRight(text, NameLetters);
@@ -257,7 +250,7 @@ void EncodeName(const QString &text, StateBuffer &buffer, std::int32_t address)
         const auto letter = static_cast<std::uint8_t>(ch.unicode() + NameLetterOffset);
         WriteByteAt(buffer, address + k, IsNameLetter(ch) ? letter : 0);
     }
-    const std::uint8_t trailer = text.size() == NameLetters ? 0 : EmptyMarker;
+    const std::uint8_t trailer = text.size() == NameLetters ? 0 : EmptySlot;
     for (int k = NameLetters; k < NameSlotBytes; ++k)
         WriteByteAt(buffer, address + k, trailer);
 }
@@ -286,7 +279,7 @@ bool IsCharacterPresent(const StateBuffer &buffer, int index)
         return false;
     for (int k = NameLetters; k < NameSlotBytes; ++k) {
         const std::uint8_t byte = ReadByteAt(buffer, name + k);
-        if (byte != 0 && byte != EmptyMarker)
+        if (byte != 0 && byte != EmptySlot)
             return false;
     }
     return ReadByteAt(buffer, PartyFlagAddress(index)) == 1;
@@ -307,7 +300,7 @@ bool HasMagicSkills(const StateBuffer &buffer, int character)
 bool HasAnyWeapon(const StateBuffer &buffer)
 {
     for (int w = 0; w < WeaponCount; ++w) {
-        if (DecodeWeaponSlot(GetFieldText(buffer, FirstWeaponRingField + w)).levelIndex != EmptyMarker)
+        if (DecodeWeaponSlot(GetFieldText(buffer, FirstWeaponRingField + w)).levelIndex != EmptySlot)
             return true;
     }
     return false;

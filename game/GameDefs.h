@@ -87,6 +87,30 @@ inline constexpr int WeaponCount = 8;
 inline constexpr int SpiritCount = 8;
 inline constexpr int CharacterCount = 3;  // 0 Boy, 1 Girl, 2 Sprite
 
+// The byte of an empty item, armour or weapon slot, and of a weapon not yet found.
+inline constexpr std::uint8_t EmptySlot = 255;
+// A weapon's highest level index (level minus one): level 9.
+inline constexpr int HighestLevelIndex = 8;
+
+// The name of weapon w (0 claw .. 7 javelin) at a level index; an index the game never
+// writes, beyond the highest, names the highest level's weapon.
+inline std::string_view WeaponName(int weapon, int levelIndex);
+
+// The letter a wearer code (1 Boy, 2 Girl, 3 Sprite) is shown as, and back; nobody has
+// none (0), and any other letter is nobody.
+constexpr char WearerLetter(int wearer)
+{
+    constexpr char letters[] = {'\0', 'B', 'G', 'S'};
+    return wearer >= 1 && wearer <= 3 ? letters[wearer] : '\0';
+}
+constexpr int WearerOfLetter(char letter)
+{
+    for (int wearer = 1; wearer <= 3; ++wearer)
+        if (WearerLetter(wearer) == letter)
+            return wearer;
+    return 0;
+}
+
 // Exactly 1 while character index c is in the party.
 constexpr std::int32_t PartyFlagAddress(int c) { return 0xE000 + 512 * c; }
 // 16-bit word of status ailments of character index c.
@@ -97,6 +121,12 @@ extern const std::array<std::string_view, StatusCount> StatusNames;
 extern const std::array<std::uint16_t, StatusCount> StatusMasks;
 // Bits of a status word that no ailment stands for; saving keeps them.
 inline constexpr std::uint16_t KeptStatusBits = 0x080B;
+
+inline std::string_view WeaponName(int weapon, int levelIndex)
+{
+    const int level = levelIndex < 0 ? 0 : levelIndex > HighestLevelIndex ? HighestLevelIndex : levelIndex;
+    return WeaponNames[static_cast<std::size_t>(level * WeaponCount + weapon)];
+}
 
 inline QString ToQString(std::string_view text)
 {

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::uint8_t NotFound = 255;
-
 const TCharacterFields &FieldsOf(int character)
 {
     if (character < 0 || character >= CharacterCount)
@@ -59,10 +57,10 @@ StateBuilder::StateBuilder(std::uint32_t seed) : m_buffer(randomBytes(seed))
     setAbsent(1);
     setAbsent(2);
     for (int field = FirstHeadGearField; field <= LastArmorField; ++field)
-        setField(field, NotFound);
+        setField(field, EmptySlot);
     setItemRing({});
     for (int w = 0; w < WeaponCount; ++w)
-        setWeapon(w, NotFound, 0);
+        setWeapon(w, EmptySlot, 0);
     setField(GoldField, 0);
     for (int c = 0; c < CharacterCount; ++c) {
         const TCharacterFields &fields = CharacterFields[static_cast<std::size_t>(c)];
@@ -127,7 +125,7 @@ StateBuilder &StateBuilder::setWeapon(int weapon, int level, int wearer)
     if (weapon < 0 || weapon >= WeaponCount)
         throw std::invalid_argument("no weapon " + std::to_string(weapon));
     const auto stored = static_cast<std::uint8_t>(level);
-    const std::uint32_t counter = stored == NotFound ? 0u : static_cast<std::uint32_t>(level - 1);
+    const std::uint32_t counter = stored == EmptySlot ? 0u : static_cast<std::uint32_t>(level - 1);
     setField(FirstWeaponRingField + weapon, stored, static_cast<std::uint8_t>(wearer));
     setField(FirstForgeCounterAField + weapon, counter);
     setField(FirstForgeCounterBField + weapon, counter);
@@ -203,7 +201,7 @@ StateBuffer StateBuilder::demo()
 
     b.setWeapon(Claw, 2, Nobody).setWeapon(Sword, 3, Boy).setWeapon(Axe, 2, Nobody);
     b.setWeapon(Spear, 1, Nobody).setWeapon(Whip, 1, Nobody).setWeapon(Bow, 2, Girl);
-    b.setWeapon(Boomerang, 2, Sprite).setWeapon(Javelin, NotFound, Nobody);
+    b.setWeapon(Boomerang, 2, Sprite).setWeapon(Javelin, EmptySlot, Nobody);
     // The two counters may differ; the smaller one gives the level.
     b.setField(FirstForgeCounterBField + Axe, 2);
 

@@ -1,4 +1,5 @@
-// The game's constant tables: field rows at the edges of each group, names and experience.
+// The game's constant tables: field rows at the edges of each group, names and experience,
+// weapon names by level and the wearer letters.
 
 #include "game/GameDefs.h"
 
@@ -34,6 +35,8 @@ private slots:
     void nameLengths();
     void experience();
     void statusList();
+    void weaponNamesByLevel();
+    void wearerLetters();
 };
 
 void TestGameDefs::fieldRows_data()
@@ -164,6 +167,29 @@ void TestGameDefs::statusList()
     QCOMPARE(StatusMasks[8], 0x1000);
     QCOMPARE(ToQString(StatusNames[11]), QString("Ghost"));
     QCOMPARE(StatusMasks[11], 0x8000);
+}
+
+void TestGameDefs::weaponNamesByLevel()
+{
+    QCOMPARE(WeaponName(0, 0), WeaponNames[0]);
+    QCOMPARE(WeaponName(1, 1), WeaponNames[9]);
+    QCOMPARE(WeaponName(7, HighestLevelIndex), WeaponNames[71]);
+    // An index the game never writes names the highest level's weapon, never another's.
+    QCOMPARE(WeaponName(7, HighestLevelIndex + 6), WeaponNames[71]);
+    QCOMPARE(WeaponName(2, 15), WeaponNames[66]);
+}
+
+void TestGameDefs::wearerLetters()
+{
+    QCOMPARE(WearerLetter(1), 'B');
+    QCOMPARE(WearerLetter(2), 'G');
+    QCOMPARE(WearerLetter(3), 'S');
+    for (const int nobody : {0, 4, 255, -1})
+        QCOMPARE(WearerLetter(nobody), '\0');
+    for (int wearer = 1; wearer <= 3; ++wearer)
+        QCOMPARE(WearerOfLetter(WearerLetter(wearer)), wearer);
+    for (const char other : {' ', 'b', 'X', '\0'})
+        QCOMPARE(WearerOfLetter(other), 0);
 }
 
 QTEST_GUILESS_MAIN(TestGameDefs)
