@@ -57,6 +57,15 @@ std::vector<Block> BlocksOf(const QByteArray &signature)
     return blocks;
 }
 
+// The little-endian number of width bytes at at.
+quint64 LittleEndianAt(const QByteArray &bytes, qsizetype at, int width)
+{
+    quint64 value = 0;
+    for (int k = width - 1; k >= 0; --k)
+        value = value << 8u | static_cast<quint8>(bytes.at(at + k));
+    return value;
+}
+
 QByteArray Padded(const char *id, const QByteArray &payload)
 {
     QByteArray block = QByteArray(id, 4) + LittleEndian32(static_cast<quint32>(payload.size())) + payload;
@@ -185,14 +194,14 @@ QByteArray Unrzip(const QByteArray &file)
 {
     if (!file.startsWith(QByteArray("#RZIPv\x01#", 8)) || file.size() < 20)
         return {};
-    const auto chunkSize = qFromLittleEndian<quint32>(file.constData() + 8);
-    const auto total = qFromLittleEndian<quint64>(file.constData() + 12);
+    const auto chunkSize = static_cast<qsizetype>(LittleEndianAt(file, 8, 4));
+    const quint64 total = LittleEndianAt(file, 12, 8);
     QByteArray out;
     qsizetype at = 20;
     while (static_cast<quint64>(out.size()) < total && at + 4 <= file.size()) {
-        const auto length = static_cast<qsizetype>(qFromLittleEndian<quint32>(file.constData() + at));
+        const auto length = static_cast<qsizetype>(LittleEndianAt(file, at, 4));
         QByteArray chunk(chunkSize, '\0');
-        uLongf inflated = chunkSize;
+        auto inflated = static_cast<uLongf>(chunkSize);
         if (uncompress(reinterpret_cast<Bytef *>(chunk.data()), &inflated,
                        reinterpret_cast<const Bytef *>(file.constData() + at + 4), static_cast<uLong>(length))
             != Z_OK)
