@@ -1,7 +1,7 @@
-// Quernwick: an editor for the save states ZSNES writes while it runs Secret of Mana.
+// Quernwick: an editor for the save states emulators write while they run Secret of Mana.
 
 #include "app/MainWindow.h"
-#include "app/pictures/Pictures.h"
+#include "app/StartUp.h"
 
 #include <QApplication>
 
@@ -9,11 +9,9 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Quernwick");
-    QApplication::setWindowIcon(ProgramIcon());
     TfmMain fmMain;
-    fmMain.show();
     // A save state named on the command line opens at once, as a recent file would.
-    if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1)
-        fmMain.OpenNamedFile(arguments.at(1));
+    const QStringList arguments = QApplication::arguments();
+    StartMainWindow(fmMain, arguments.size() > 1 ? arguments.at(1) : QString());
     return QApplication::exec();
 }

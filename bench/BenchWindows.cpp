@@ -1,10 +1,11 @@
 #include "BenchWindows.h"
 
 #include "app/MainWindow.h"
-#include "app/pictures/Pictures.h"
+#include "app/StartUp.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -39,6 +40,15 @@ private:
 
 long PeakMemoryKiB()
 {
+    // Linux keeps the process's own peak in VmHWM; its ru_maxrss would also count the copy of
+    // the parent that the process was before it started this program.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
 #ifdef Q_OS_UNIX
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) == 0)
@@ -64,12 +74,13 @@ std::unique_ptr<QWidget> MakeBareWindow()
     return window;
 }
 
-void ShowUntilPainted(QWidget &window, const std::function<void()> &afterShow)
+void ShowUntilPainted(QWidget &window, const std::function<void()> &show)
 {
     const FirstPaint paint(window);
-    window.show();
-    if (afterShow)
-        afterShow();
+    if (show)
+        show();
+    else
+        window.show();
     while (!paint.seen())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
@@ -78,19 +89,17 @@ int RunShownWindowProcess(int argc, char *argv[], const QString &which, const QS
 {
     QApplication application(argc, argv);
     std::unique_ptr<QWidget> window;
-    std::function<void()> afterShow;
+    std::function<void()> show;
     if (which == QLatin1String("bare")) {
         window = MakeBareWindow();
     } else {
         // As the program's own start does it.
         QApplication::setApplicationName(QStringLiteral("Quernwick"));
-        QApplication::setWindowIcon(ProgramIcon());
         auto editor = std::make_unique<TfmMain>();
-        if (!stateFile.isEmpty())
-            afterShow = [shown = editor.get(), stateFile] { shown->OpenNamedFile(stateFile); };
+        show = [shown = editor.get(), stateFile] { StartMainWindow(*shown, stateFile); };
         window = std::move(editor);
     }
-    ShowUntilPainted(*window, afterShow);
+    ShowUntilPainted(*window, show);
     // The parent takes the time when this line arrives; what follows is the end of the run.
     QTextStream(stdout) << PeakMemoryKiB() << Qt::endl;
     return 0;

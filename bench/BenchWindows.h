@@ -13,9 +13,9 @@ class QWidget;
 // The bare window, built as the editor builds its own.
 std::unique_ptr<QWidget> MakeBareWindow();
 
-// Shows the window, runs afterShow (as the program opens a file named at start), and returns
-// once the window has painted itself for the first time.
-void ShowUntilPainted(QWidget &window, const std::function<void()> &afterShow = {});
+// Shows the window, by show when it is given (as the program's own start shows it), and
+// returns once the window has painted itself for the first time.
+void ShowUntilPainted(QWidget &window, const std::function<void()> &show = {});
 
 // For the start-up figures: the whole life of a process that shows the window ("editor" or
 // "bare"), opening stateFile in the editor when it is given. Once the window has painted, it

@@ -3,6 +3,8 @@
 // the Windows registry under HKEY_CURRENT_USER: the registry itself on Windows, one
 // JSON file per user elsewhere.
 
+#include "settings/RegistryStore.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -22,7 +24,8 @@ private:
     QByteArray utf8_;
 };
 
-// Access to the store for one task; create it, use it and let it go.
+// Access to the store for one task; create it, use it and let it go. While tasks live, their
+// reads see the store as the first of them found it, until one of them writes.
 // Key paths are backslash-separated: a leading backslash starts at the root, any other
 // path continues from the open key. Empty parts are ignored, and key and value names
 // compare without regard to letter case while keeping the spelling they were made with.
@@ -50,4 +53,5 @@ private:
     QStringList resolve(const QString &path) const;
 
     QStringList currentKey_;
+    RegistryStore::ReadBatch batch_;
 };

@@ -134,10 +134,25 @@ FileRead readFile(const QString &path, QJsonObject &root)
     return FileRead::Read;
 }
 
+// The view of a live ReadBatch: none until its first read, and none again after a write.
+struct BatchView {
+    int batches = 0;
+    std::optional<QJsonObject> root;
+};
+
+BatchView &batchView()
+{
+    thread_local BatchView view;
+    return view;
+}
+
 // The whole tree as it is now; empty when the file is absent, could not be read before
 // or cannot be read now, which reads as if the keys were missing.
 QJsonObject readStore()
 {
+    BatchView &batch = batchView();
+    if (batch.batches > 0 && batch.root)
+        return *batch.root;
     const QString path = storeFilePath();
     if (path.isEmpty() || unreadFiles().contains(path) || !QFileInfo::exists(path))
         return {};
@@ -147,6 +162,8 @@ QJsonObject readStore()
     QJsonObject root;
     if (readFile(path, root) == FileRead::Damaged)
         reportDamage(path);
+    if (batch.batches > 0)
+        batch.root = root;
     return root;
 }
 
@@ -156,6 +173,7 @@ enum class Update { Done, ReadOnly, Failed };
 // altered it. A file this run could not read is left as it is (ReadOnly).
 Update updateStore(const std::function<bool(QJsonObject &root)> &change)
 {
+    batchView().root.reset();
     const QString path = storeFilePath();
     if (path.isEmpty())
         return Update::Failed;
@@ -237,6 +255,17 @@ Update updateKey(const QStringList &key, bool create, const KeyChange &change, b
 }
 
 } // namespace
+
+RegistryStore::ReadBatch::ReadBatch()
+{
+    ++batchView().batches;
+}
+
+RegistryStore::ReadBatch::~ReadBatch()
+{
+    if (--batchView().batches == 0)
+        batchView().root.reset();
+}
 
 bool RegistryStore::keyExists(const QStringList &key)
 {

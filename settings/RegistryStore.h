@@ -28,4 +28,14 @@ QStringList subkeyNames(const QStringList &key);
 // Deletes the key with everything under it; false when it is missing or stays.
 bool deleteKey(const QStringList &key);
 
+// While one lives, the reads of this thread see the store as the first of them found it,
+// so that a task reading many values reads the store once. A write ends that view.
+class ReadBatch {
+public:
+    ReadBatch();
+    ~ReadBatch();
+    ReadBatch(const ReadBatch &) = delete;
+    ReadBatch &operator=(const ReadBatch &) = delete;
+};
+
 } // namespace RegistryStore

@@ -98,4 +98,8 @@ bool RegistryStore::deleteKey(const QStringList &key)
     return !keyExists(key);
 }
 
+// The registry answers each read on its own quickly enough.
+RegistryStore::ReadBatch::ReadBatch() = default;
+RegistryStore::ReadBatch::~ReadBatch() = default;
+
 #endif

@@ -173,8 +173,13 @@ double TrsEdit::normalized(double value) const
 
 void TrsEdit::showValue()
 {
-    if (isNumber())
-        setText(formatted(value_));
+    if (!isNumber())
+        return;
+    // Laying the text out again only when it changes keeps building the window quick; a
+    // value shown again over typed text still replaces it.
+    const QString shown = formatted(value_);
+    if (shown != text())
+        setText(shown);
 }
 
 void TrsEdit::applyAutoAlign()

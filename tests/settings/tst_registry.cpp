@@ -33,6 +33,7 @@ private slots:
     void programsTakingTurnsLoseNothing();
     void damageMetByAWriteIsReportedOnce();
     void failedWriteKeepsTheOldFile();
+    void oneTaskReadsTheStoreOnce();
 
 private:
     StoreFixture store_;
@@ -177,6 +178,31 @@ void TestRegistry::failedWriteKeepsTheOldFile()
              QStringLiteral("Failed to set data for 'MRU1'"));
     otherProgram.unlock();
     QCOMPARE(store_.storeBytes(), before);
+}
+
+// A task's reads see the store as its first read found it, and its own writes at once; the
+// next task sees what others wrote meanwhile.
+void TestRegistry::oneTaskReadsTheStoreOnce()
+{
+    const auto storeWith = [](const QString &text) {
+        return storeWithSubkeys({}, {{"K", keyJson({{"V", stringJson(text)}})}});
+    };
+    store_.writeStore(storeWith("first"));
+    {
+        TRegistry task;
+        QVERIFY(task.openKey("\\K", false));
+        QCOMPARE(task.readString("V"), "first");
+        store_.writeStore(storeWith("another program's"));
+        QCOMPARE(task.readString("V"), "first");
+
+        task.writeString("W", "written");
+        QCOMPARE(task.readString("V"), "another program's");
+        QCOMPARE(task.readString("W"), "written");
+        store_.writeStore(storeWith("later"));
+    }
+    TRegistry next;
+    QVERIFY(next.openKey("\\K", false));
+    QCOMPARE(next.readString("V"), "later");
 }
 
 QTEST_GUILESS_MAIN(TestRegistry)

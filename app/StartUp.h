@@ -1,0 +1,11 @@
+#pragma once
+// The start of a run once the application object exists: the main window shown, a save state
+// named at start opened, and what can wait until the window is on the screen done after.
+
+#include <QString>
+
+class TfmMain;
+
+// Shows the window and opens stateFile when it is not empty, as a recent file would open.
+// The program's icon, drawn at every size the desktop asks for, follows the first paint.
+void StartMainWindow(TfmMain &window, const QString &stateFile);
