@@ -31,6 +31,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QStatusBar;
+class QStyle;
 class QTabWidget;
 class QTimer;
 class TrsFlyOverButton;
@@ -43,8 +44,14 @@ inline bool ModalBusy = false;
 class TfmMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TfmMain(QWidget *parent = nullptr);
+    // The pages not in front at start (equipment, weapons and the three characters): built
+    // with the window, or left for BuildHiddenPages, which the program's start calls once
+    // the window is on the screen and anything that needs them calls before.
+    enum class HiddenPages { AtOnce, Later };
+    explicit TfmMain(QWidget *parent = nullptr, HiddenPages hiddenPages = HiddenPages::AtOnce);
     ~TfmMain() override;
+
+    void BuildHiddenPages();
 
     // The child control of that name, letter case ignored; nullptr if there is none.
     QWidget *findControl(const QString &name) const;
@@ -84,6 +91,8 @@ private:
     void CreateStatusBar();
     void CreatePageControl();
     void ApplyShellStyle();
+    // The shell's style and the window's font for every popup menu built so far.
+    void StylePopupMenus();
     void FixClientSize();
     QAction *AddMenuItem(QMenu *menu, const char *name, const char *caption, const char *hint = "");
     QAction *AddSeparator(QMenu *menu, const char *name);
@@ -129,6 +138,8 @@ private:
 
     // What the status bar follows: the hint under the mouse or of the highlighted menu item.
     QString ApplicationHint;
+    QStyle *WindowStyle = nullptr;
+    bool HiddenPagesBuilt = false;
 
     // Building the pages
     static constexpr QRgb clGreen = 0x008000;

@@ -59,7 +59,7 @@ QString HintOf(const QWidget *widget)
 
 }  // namespace
 
-TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent)
+TfmMain::TfmMain(QWidget *parent, HiddenPages hiddenPages) : QMainWindow(parent)
 {
     setObjectName("fmMain");
     setAcceptDrops(true);
@@ -74,10 +74,9 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent)
     CreateStatusBar();
     CreatePageControl();
     CreatePartyPage();
-    CreateEquipmentPage();
-    CreateWeaponsPage();
-    CreateCharacterPages();
     ApplyShellStyle();
+    if (hiddenPages == HiddenPages::AtOnce)
+        BuildHiddenPages();
 
     // The other emulators' states follow ZSNES's.
     const QString otherStates = "|snes9x Save States|*.0??;*.1??;*.2??;*.3??;*.4??;*.5??;*.6??;*.7??;*.8??;*.9??;"
@@ -96,8 +95,6 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent)
     ConnectDocumentCommands();
     ConnectBackupCommands();
     ConnectPageHandlers();
-    ConnectEquipmentPage();
-    ConnectWeaponsPage();
 
     FixClientSize();
     FormCreate();
@@ -255,15 +252,33 @@ void TfmMain::CreatePageControl()
     PageControl1->setEnabled(false);
 }
 
+void TfmMain::BuildHiddenPages()
+{
+    if (HiddenPagesBuilt)
+        return;
+    HiddenPagesBuilt = true;
+    CreateEquipmentPage();
+    CreateWeaponsPage();
+    CreateCharacterPages();
+    StylePopupMenus();
+    ConnectEquipmentPage();
+    ConnectWeaponsPage();
+}
+
 void TfmMain::ApplyShellStyle()
 {
-    auto *style = new ShellStyle;
-    style->setParent(this);
-    PageControl1->tabBar()->setStyle(style);
+    WindowStyle = new ShellStyle;
+    WindowStyle->setParent(this);
+    PageControl1->tabBar()->setStyle(WindowStyle);
+    StylePopupMenus();
+}
+
+void TfmMain::StylePopupMenus()
+{
     // Popups are windows of their own and do not take the window's font by themselves.
     const QList<QMenu *> menus = findChildren<QMenu *>();
     for (QMenu *menu : menus) {
-        menu->setStyle(style);
+        menu->setStyle(WindowStyle);
         menu->setFont(font());
     }
     const QList<ColumnMenu *> columnMenus = findChildren<ColumnMenu *>();

@@ -17,6 +17,7 @@ void TfmMain::ConnectPageHandlers()
 
 void TfmMain::LoadScreens()
 {
+    BuildHiddenPages();
     if (!Buffer)
         return;
     const StateBuffer &state = *Buffer;

@@ -37,7 +37,10 @@ private:
 
 void StartMainWindow(TfmMain &window, const QString &stateFile)
 {
-    new AfterFirstPaint(window, [] { QApplication::setWindowIcon(ProgramIcon()); });
+    new AfterFirstPaint(window, [&window] {
+        window.BuildHiddenPages();
+        QApplication::setWindowIcon(ProgramIcon());
+    });
     window.show();
     if (!stateFile.isEmpty())
         window.OpenNamedFile(stateFile);

@@ -7,5 +7,6 @@
 class TfmMain;
 
 // Shows the window and opens stateFile when it is not empty, as a recent file would open.
-// The program's icon, drawn at every size the desktop asks for, follows the first paint.
+// The pages not in front and the program's icon, drawn at every size the desktop asks
+// for, follow the first paint.
 void StartMainWindow(TfmMain &window, const QString &stateFile);

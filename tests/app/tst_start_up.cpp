@@ -1,0 +1,119 @@
+// The program's start: the window shows before the pages not in front are built, and once it
+// has painted they are there, the same as in a window built whole; a file named at start
+// still opens on all pages; the program's icon follows.
+
+#include "DocumentFixture.h"
+#include "TestConfigHome.h"
+
+#include "app/MainWindow.h"
+#include "app/StartUp.h"
+#include "tools/StateBuilder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Every named control of the window with where it is, its font, and what it says.
+QStringList Controls(const TfmMain &window)
+{
+    QStringList controls;
+    for (const QWidget *control : window.findChildren<QWidget *>()) {
+        if (control->objectName().isEmpty())
+            continue;
+        QString text;
+        if (const auto *label = qobject_cast<const QLabel *>(control))
+            text = label->text();
+        else if (const auto *box = qobject_cast<const QLineEdit *>(control))
+            text = box->text();
+        else if (const auto *button = qobject_cast<const QAbstractButton *>(control))
+            text = button->text();
+        const QRect area = control->geometry();
+        controls << QString("%1 %2,%3 %4x%5 %6 %7 %8")
+                        .arg(control->objectName())
+                        .arg(area.x())
+                        .arg(area.y())
+                        .arg(area.width())
+                        .arg(area.height())
+                        .arg(control->isEnabled())
+                        .arg(control->font().toString(), text);
+    }
+    controls.sort();
+    return controls;
+}
+
+void WaitForHiddenPages(const TfmMain &window)
+{
+    QTRY_VERIFY(window.findControl("eBoyName"));
+}
+
+}  // namespace
+
+class TestStartUp : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void hiddenPagesFollowTheFirstPaint();
+    void fileNamedAtStartFillsEveryPage();
+
+private:
+    QTemporaryDir settings;
+};
+
+void TestStartUp::init()
+{
+    QVERIFY(settings.isValid());
+    QVERIFY(UseOwnSettingsStore(settings.path()));
+    QApplication::setWindowIcon(QIcon());
+}
+
+void TestStartUp::hiddenPagesFollowTheFirstPaint()
+{
+    TfmMain started(nullptr, TfmMain::HiddenPages::Later);
+    QVERIFY(started.findControl("eGold"));
+    QVERIFY(!started.findControl("eBoyName"));
+    StartMainWindow(started, QString());
+    QVERIFY(QApplication::windowIcon().isNull());
+    WaitForHiddenPages(started);
+    QVERIFY(!QApplication::windowIcon().isNull());
+    // Popups are windows of their own: they take the window's font only when given it.
+    for (const QWidget *popup : started.findChildren<QWidget *>()) {
+        if (popup->isWindow())
+            QCOMPARE(popup->font(), started.font());
+    }
+
+    TfmMain whole;
+    whole.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&whole));
+    QCOMPARE(Controls(started), Controls(whole));
+}
+
+void TestStartUp::fileNamedAtStartFillsEveryPage()
+{
+    QTemporaryDir files;
+    QVERIFY(files.isValid());
+    const QString path = files.filePath("Start.ZST");
+    const StateBuffer demo = StateBuilder::demo();
+    QVERIFY(SaveStateFile(path, demo, demo.length()));
+
+    TfmMain started(nullptr, TfmMain::HiddenPages::Later);
+    StartMainWindow(started, path);
+    QCOMPARE(ControlOf<QLineEdit>(started, "eBoyName")->text(), "RANDI");
+    QCOMPARE(ControlOf<QLineEdit>(started, "eGold")->text(), "123456");
+    WaitForHiddenPages(started);
+    QCOMPARE(started.windowTitle(), "Quernwick - Start.ZST");
+
+    TfmMain whole;
+    whole.show();
+    whole.OpenNamedFile(path);
+    QVERIFY(QTest::qWaitForWindowExposed(&whole));
+    QCOMPARE(Controls(started), Controls(whole));
+}
+
+QTEST_MAIN(TestStartUp)
+#include "tst_start_up.moc"
