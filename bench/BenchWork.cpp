@@ -226,7 +226,10 @@ QList<Figure> BenchWork::window() const
         QApplication::processEvents();
         return ms;
     };
-    const auto editor = [] { return std::unique_ptr<QWidget>(std::make_unique<TfmMain>()); };
+    // As the program builds it: the pages not in front come after the first paint.
+    const auto editor = [] {
+        return std::unique_ptr<QWidget>(std::make_unique<TfmMain>(nullptr, TfmMain::HiddenPages::Later));
+    };
     shown(editor);
     shown(MakeBareWindow);
     std::vector<double> times;
