@@ -1,8 +1,10 @@
 #pragma once
 // TfmMain: the editor's single window with its menus, status bar and six pages.
 // The class is defined over several files, one per concern: MainWindowShell.cpp,
-// MainWindowControls.cpp (what the pages share), PartyPage.cpp, EquipmentPage.cpp,
-// WeaponsPage.cpp and CharacterPages.cpp.
+// MainWindowControls.cpp (what the pages share), the pages (PartyPage, EquipmentPage,
+// WeaponsPage, CharacterPages, each with its *Logic.cpp), Screens.cpp (the page passes),
+// DocumentLife.cpp, FileWatch.cpp, FileDrop.cpp, RecentFiles.cpp, SettingsGlue.cpp and
+// BackupFolder.cpp.
 
 #include "game/GameDefs.h"
 #include "state/StateBackups.h"

@@ -9,15 +9,6 @@
 
 namespace {
 
-std::filesystem::path FileSystemPath(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
 StateReading Unreadable()
 {
     return {std::nullopt, {StateProblem::Kind::Unreadable, QStringLiteral("The file can't be read.")}, std::nullopt};
@@ -59,6 +50,15 @@ bool WriteSaveState(const QString &path, const StateBuffer &state, QString *reas
         return false;
     }
     return write(encoded);
+}
+
+std::filesystem::path FileSystemPath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
 }
 
 std::optional<FileTime> FileAge(const QString &path)

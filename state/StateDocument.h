@@ -11,6 +11,9 @@
 
 using FileTime = std::filesystem::file_time_type;
 
+// The path as the standard library's file functions take it, in the platform's encoding.
+std::filesystem::path FileSystemPath(const QString &path);
+
 // The whole file, read in one go and decoded; Unreadable when it could not be read whole
 // (missing, locked, not a regular file, changed while it was read, or too large to hold).
 StateReading ReadSaveState(const QString &path);

@@ -13,19 +13,6 @@
 
 #include <algorithm>
 
-namespace {
-
-std::filesystem::path FileSystemPath(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-}  // namespace
-
 DocumentFixture::DocumentFixture()
 {
     // The window reads its settings when it is made and writes them when it goes.
