@@ -4,6 +4,7 @@
 
 #include "app/MainWindow.h"
 #include "state/StateCodec.h"
+#include "state/StateDocument.h"
 #include "tools/StateBuilder.h"
 #include "tools/StateFiles.h"
 
@@ -90,7 +91,7 @@ void WriteFlushRename(const QString &target, const QByteArray &bytes)
     fsync(file.handle());
 #endif
     file.close();
-    std::filesystem::rename(QFile::encodeName(fresh).toStdString(), QFile::encodeName(target).toStdString());
+    std::filesystem::rename(FileSystemPath(fresh), FileSystemPath(target));
 }
 
 std::vector<std::uint8_t> Vector(const QByteArray &bytes)
