@@ -5,7 +5,6 @@
 #include "state/StateContainers.h"
 
 #include <algorithm>
-#include <string_view>
 
 namespace {
 
@@ -18,20 +17,9 @@ bool IsDigit(std::uint8_t byte)
     return byte >= '0' && byte <= '9';
 }
 
-bool Matches(StateBytes bytes, std::size_t at, std::string_view text)
-{
-    return bytes.size() >= at + text.size()
-           && std::equal(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
-}
-
 QString Text(StateBytes bytes, std::size_t at, std::size_t length)
 {
     return QString::fromLatin1(reinterpret_cast<const char *>(bytes.data() + at), static_cast<qsizetype>(length));
-}
-
-Recognition Damaged(const QString &detail)
-{
-    return {Recognition::Verdict::Damaged, {}, {}, false, detail};
 }
 
 }  // namespace
@@ -49,25 +37,22 @@ Recognition FindSnes9xWorkRam(StateBytes stream)
         const StateBytes header = stream.subspan(at, BlockHeaderLength);
         // A block too large for six digits has another form; none comes before RAM.
         if (header[3] != ':' || header[10] != ':' || !std::all_of(header.begin() + 4, header.begin() + 10, IsDigit))
-            return Damaged(QStringLiteral("block %1 has a length Quernwick can't follow").arg(name));
+            return Recognition::Damaged(QStringLiteral("block %1 has a length Quernwick can't follow").arg(name));
         std::size_t length = 0;
         for (std::size_t k = 4; k < 10; ++k)
             length = length * 10 + (header[k] - '0');
         at += BlockHeaderLength;
         if (name == QLatin1String("RAM")) {
             if (length != WorkRamLength)
-                return Damaged(QStringLiteral("its RAM block holds %1 bytes instead of %2").arg(length).arg(WorkRamLength));
+                return Recognition::Damaged(QStringLiteral("its RAM block holds %1 bytes instead of %2").arg(length).arg(WorkRamLength));
             if (stream.size() - at < length)
-                return Damaged(QStringLiteral("its RAM block is cut short"));
-            Recognition found;
-            found.verdict = Recognition::Verdict::Found;
-            found.wram = {static_cast<std::int32_t>(at), static_cast<std::int32_t>(WorkRamLength)};
-            found.version = Text(stream, 9, 4);
-            return found;
+                return Recognition::Damaged(QStringLiteral("its RAM block is cut short"));
+            return Recognition::Found({static_cast<std::int32_t>(at), static_cast<std::int32_t>(WorkRamLength)},
+                                      Text(stream, 9, 4));
         }
         if (stream.size() - at < length)
-            return Damaged(QStringLiteral("block %1 runs past the end of the file").arg(name));
+            return Recognition::Damaged(QStringLiteral("block %1 runs past the end of the file").arg(name));
         at += length;
     }
-    return Damaged(QStringLiteral("it has no RAM block"));
+    return Recognition::Damaged(QStringLiteral("it has no RAM block"));
 }

@@ -4,39 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <string_view>
 
 namespace {
-
-bool Matches(StateBytes bytes, std::size_t at, std::string_view text)
-{
-    return bytes.size() >= at + text.size()
-           && std::equal(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
-}
-
-std::uint32_t LittleEndian32(StateBytes bytes, std::size_t at)
-{
-    return bytes[at] | bytes[at + 1] << 8u | bytes[at + 2] << 16u | std::uint32_t{bytes[at + 3]} << 24u;
-}
-
-Recognition Found(WorkRamWindow wram, const QString &version)
-{
-    Recognition found;
-    found.verdict = Recognition::Verdict::Found;
-    found.wram = wram;
-    found.version = version;
-    return found;
-}
-
-Recognition Damaged(const QString &detail)
-{
-    return {Recognition::Verdict::Damaged, {}, {}, false, detail};
-}
-
-Recognition Unsupported(const QString &what)
-{
-    return {Recognition::Verdict::Unsupported, {}, {}, false, what};
-}
 
 // ZSNES: a 28-byte header (26 characters, 0x1A, a version byte that varies between builds),
 // work RAM at 3091 as in every ZSNES state, and nothing that says where a state ends.
@@ -47,8 +16,10 @@ Recognition RecogniseZsnes(StateBytes bytes, Compression)
 {
     for (const std::string_view version : {"0.6", "143"}) {
         if (Matches(bytes, 0, ZsnesSignature) && Matches(bytes, ZsnesSignature.size(), version)
-            && Matches(bytes, 26, "\x1A"))
-            return Found({WramFileOffset}, QLatin1Char('V') + QLatin1String(version.data(), version.size()));
+            && Matches(bytes, 26, "\x1A")) {
+            const QString named = QLatin1Char('V') + QLatin1String(version.data(), version.size());
+            return Recognition::Found({WramFileOffset}, named);
+        }
     }
     return {};
 }
@@ -88,7 +59,7 @@ Recognition RecogniseCoreState(StateBytes core)
     if (inner.verdict != Recognition::Verdict::NotThis)
         return inner;
     const QString other = OtherEmulatorsState(core);
-    return Unsupported(other.isEmpty() ? QStringLiteral("a RetroArch save state of another core") : other);
+    return Recognition::Unsupported(other.isEmpty() ? QStringLiteral("a RetroArch save state of another core") : other);
 }
 
 Recognition RecogniseRetroArch(StateBytes bytes, Compression compression)
@@ -96,15 +67,15 @@ Recognition RecogniseRetroArch(StateBytes bytes, Compression compression)
     if (!Matches(bytes, 0, RastateSignature))
         return compression == Compression::Rzip ? RecogniseCoreState(bytes) : Recognition{};
     if (!Matches(bytes, RastateSignature.size(), "\x01"))
-        return Unsupported(QStringLiteral("a RetroArch save state of a newer kind"));
+        return Recognition::Unsupported(QStringLiteral("a RetroArch save state of a newer kind"));
 
     std::size_t at = RastateHeaderLength;
     while (bytes.size() - at >= RastateBlockHeaderLength) {
         const std::string_view id(reinterpret_cast<const char *>(bytes.data() + at), 4);
-        const std::size_t length = LittleEndian32(bytes, at + 4);
+        const std::size_t length = LittleEndian(bytes, at + 4, 4);
         at += RastateBlockHeaderLength;
         if (length > bytes.size() - at)
-            return Damaged(QStringLiteral("its %1 block runs past the end of the file")
+            return Recognition::Damaged(QStringLiteral("its %1 block runs past the end of the file")
                                .arg(QLatin1String(id.data(), 4).trimmed()));
         if (id == "MEM ") {
             Recognition inner = RecogniseCoreState(bytes.subspan(at, length));
@@ -117,7 +88,7 @@ Recognition RecogniseRetroArch(StateBytes bytes, Compression compression)
         at += (length + 7) / 8 * 8;
         at = std::min(at, bytes.size());
     }
-    return Damaged(QStringLiteral("it has no MEM block"));
+    return Recognition::Damaged(QStringLiteral("it has no MEM block"));
 }
 
 bool AlwaysWhole(const StateBuffer &)

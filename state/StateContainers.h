@@ -21,6 +21,13 @@ struct Recognition {
     // Damaged: what is wrong ("its RAM block is cut short"). Unsupported: what it is
     // ("a bsnes save state").
     QString detail;
+
+    static Recognition Found(WorkRamWindow wram, const QString &version)
+    {
+        return {Verdict::Found, wram, version, false, {}};
+    }
+    static Recognition Damaged(const QString &detail) { return {Verdict::Damaged, {}, {}, false, detail}; }
+    static Recognition Unsupported(const QString &what) { return {Verdict::Unsupported, {}, {}, false, what}; }
 };
 
 struct CompressionLayer {

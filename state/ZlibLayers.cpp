@@ -7,23 +7,9 @@
 
 namespace {
 
-constexpr std::array<std::uint8_t, 2> GzipMagic{0x1F, 0x8B};
-constexpr std::array<std::uint8_t, 8> RzipMagic{'#', 'R', 'Z', 'I', 'P', 'v', 0x01, '#'};
+constexpr std::string_view GzipMagic("\x1F\x8B", 2);
+constexpr std::string_view RzipMagic("#RZIPv\x01#", 8);
 constexpr std::size_t RzipHeaderSize = 20;
-
-template <std::size_t N>
-bool StartsWith(StateBytes bytes, const std::array<std::uint8_t, N> &magic)
-{
-    return bytes.size() >= N && std::equal(magic.begin(), magic.end(), bytes.begin());
-}
-
-std::uint64_t LittleEndian(StateBytes bytes, std::size_t at, int width)
-{
-    std::uint64_t value = 0;
-    for (int k = width - 1; k >= 0; --k)
-        value = value << 8u | bytes[at + static_cast<std::size_t>(k)];
-    return value;
-}
 
 void AppendLittleEndian(std::vector<std::uint8_t> &out, std::uint64_t value, int width)
 {
@@ -69,7 +55,7 @@ int ZlibLevel(StateBytes stream)
 
 bool IsGzip(StateBytes file)
 {
-    return StartsWith(file, GzipMagic);
+    return Matches(file, 0, GzipMagic);
 }
 
 Decompressed Gunzip(StateBytes file)
@@ -142,7 +128,7 @@ std::vector<std::uint8_t> Gzip(StateBytes bytes, int level)
 
 bool IsRzip(StateBytes file)
 {
-    return StartsWith(file, RzipMagic);
+    return Matches(file, 0, RzipMagic);
 }
 
 Decompressed Unrzip(StateBytes file)

@@ -2,14 +2,13 @@
 // The two compression layers emulators wrap their states in, both zlib underneath: gzip
 // (snes9x) and rzip (RetroArch: zlib streams in chunks behind a small header).
 
+#include "state/StateBytes.h"
+
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <vector>
-
-using StateBytes = std::span<const std::uint8_t>;
 
 // No save state comes near this; a file claiming more is damaged, and is never inflated.
 inline constexpr std::size_t MaxDecodedSize = 16u * 1024u * 1024u;

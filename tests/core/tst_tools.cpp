@@ -40,13 +40,18 @@ Run Dump(const QStringList &arguments)
     return Execute(QStringLiteral(QUERNWICK_DUMP), arguments);
 }
 
-QString Write(const QTemporaryDir &dir, const QString &name, const StateBuffer &state)
+QString Write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
     const QString path = dir.filePath(name);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
-        file.write(reinterpret_cast<const char *>(state.bytes.data()), state.length());
+        file.write(bytes);
     return path;
+}
+
+QString Write(const QTemporaryDir &dir, const QString &name, const StateBuffer &state)
+{
+    return Write(dir, name, QByteArray(reinterpret_cast<const char *>(state.bytes.data()), state.length()));
 }
 
 }  // namespace
@@ -137,11 +142,8 @@ void TestTools::dumpNamesTheFormat()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath("state.000");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(StateFiles::KindNamed("snes9x 0012, gzip").make(StateBuilder::demo(), false));
-    file.close();
+    const QByteArray gzip = StateFiles::KindNamed("snes9x 0012, gzip").make(StateBuilder::demo(), false);
+    const QString path = Write(dir, "state.000", gzip);
 
     const Run json = Dump({"--json", path});
     QCOMPARE(json.exitCode, 0);
@@ -150,10 +152,7 @@ void TestTools::dumpNamesTheFormat()
     QCOMPARE(root["fields"].toObject()["57"].toString(), "123456");
     QVERIFY(Dump({path}).out.startsWith("format snes9x 0012, gzip\n1\tRANDI\n"));
 
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("BST1 and more");
-    file.close();
-    const Run refused = Dump({path});
+    const Run refused = Dump({Write(dir, "state.000", QByteArray("BST1 and more"))});
     QCOMPARE(refused.exitCode, 1);
     QVERIFY(refused.out.isEmpty());
     QCOMPARE(refused.err, "quernwick-dump: " + path + ": This is a bsnes save state; Quernwick reads ZSNES, snes9x "
