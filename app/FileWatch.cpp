@@ -4,7 +4,7 @@
 
 #include "app/MainWindow.h"
 
-#include "state/StateDocument.h"
+#include "state/StateFile.h"
 #include "support/Dialogs.h"
 
 #include <QAction>

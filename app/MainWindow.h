@@ -8,7 +8,7 @@
 
 #include "game/GameDefs.h"
 #include "state/StateBackups.h"
-#include "state/StateDocument.h"
+#include "state/StateFile.h"
 #include "support/Dialogs.h"
 #include "support/rsEdit.h"
 

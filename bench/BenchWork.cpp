@@ -4,7 +4,7 @@
 
 #include "app/MainWindow.h"
 #include "state/StateCodec.h"
-#include "state/StateDocument.h"
+#include "state/StateFile.h"
 #include "tools/StateBuilder.h"
 #include "tools/StateFiles.h"
 

@@ -1,6 +1,6 @@
 #include "state/StateBackups.h"
 
-#include "state/ZSTprocInternal.h"
+#include "state/AllOrNothingWrite.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -62,7 +62,7 @@ bool StateBackups::backUp(const QString &path, QString *reason)
             *reason = source.errorString();
         return false;
     }
-    if (!SaveFileBytes(backup, bytes, WriteAllBytes, false, reason))
+    if (!WriteAllOrNothing(backup, bytes, WriteAllBytes, false, reason))
         return false;
     if (time)
         covered_.insert(Key(path), *time);

@@ -4,7 +4,7 @@
 // again whenever someone else has written it since; the newest copies of each file name
 // are kept.
 
-#include "state/StateDocument.h"
+#include "state/StateFile.h"
 
 #include <QHash>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 // Reading a save state's bytes: a view of them, the text that starts at a place, and
-// little-endian numbers.
+// little-endian numbers read and written.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,4 +28,11 @@ inline std::uint64_t LittleEndian(StateBytes bytes, std::size_t at, int width)
     for (int k = width - 1; k >= 0; --k)
         value = value << 8u | bytes[at + static_cast<std::size_t>(k)];
     return value;
+}
+
+// Stores the low width bytes of value at `at`, lowest first; they must lie inside the bytes.
+inline void PutLittleEndian(std::span<std::uint8_t> bytes, std::size_t at, int width, std::uint64_t value)
+{
+    for (int k = 0; k < width; ++k)
+        bytes[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(value >> (8 * k));
 }

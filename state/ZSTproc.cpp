@@ -1,11 +1,10 @@
 #include "state/ZSTproc.h"
-#include "state/ZSTprocInternal.h"
+#include "state/AllOrNothingWrite.h"
+#include "state/StateBytes.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
-#include <cerrno>
 #include <limits>
 
 // This platform has no sharing modes, and we take no advisory locks instead: the emulator
@@ -27,14 +26,21 @@ std::int64_t PositionOf(const StateBuffer &buffer, std::int32_t address, int wid
     return position;
 }
 
-std::uint32_t ByteAt(const StateBuffer &buffer, std::int64_t position)
+// The width bytes at a work-RAM address as a little-endian number; 0 outside.
+std::uint32_t ReadAt(const StateBuffer &buffer, std::int32_t address, int width)
 {
-    return buffer.bytes[static_cast<std::size_t>(position)];
+    const std::int64_t p = PositionOf(buffer, address, width);
+    return p < 0 ? 0 : static_cast<std::uint32_t>(LittleEndian(buffer.bytes, static_cast<std::size_t>(p), width));
 }
 
-void StoreByte(StateBuffer &buffer, std::int64_t position, std::uint32_t value)
+// Stores the low width bytes of value at a work-RAM address; false outside.
+bool WriteAt(StateBuffer &buffer, std::int32_t address, int width, std::uint32_t value)
 {
-    buffer.bytes[static_cast<std::size_t>(position)] = static_cast<std::uint8_t>(value & 0xFFu);
+    const std::int64_t p = PositionOf(buffer, address, width);
+    if (p < 0)
+        return false;
+    PutLittleEndian(buffer.bytes, static_cast<std::size_t>(p), width, value);
+    return true;
 }
 
 // Pipes and devices would block or have no length; a save state is a regular file.
@@ -44,11 +50,6 @@ bool IsRegularFile(const QString &path)
 }
 
 }  // namespace
-
-bool WriteAllBytes(QIODevice &device, QByteArrayView bytes)
-{
-    return device.write(bytes.data(), bytes.size()) == bytes.size();
-}
 
 bool LoadStateFile(const QString &path, StateBuffer &buffer)
 {
@@ -72,35 +73,12 @@ bool LoadStateFile(const QString &path, StateBuffer &buffer)
     return file.read(&beyond, 1) == 0;
 }
 
-bool SaveFileBytes(const QString &path, QByteArrayView bytes, const StateBytesWriter &writeBytes,
-                   bool overwriteInPlace, QString *reason)
-{
-    // QSaveFile writes a new file beside the old one and renames it over the old one on
-    // commit; it follows a symbolic link to its target and keeps the file's permissions.
-    // Without a commit the new file is discarded and the old one stays as it was.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(overwriteInPlace);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (reason)
-            *reason = file.errorString();
-        return false;
-    }
-    // A write cut short by a full disk leaves the device with no words for it, so the
-    // system's own are taken from the failing call.
-    errno = 0;
-    if (writeBytes(file, bytes) && file.commit())
-        return true;
-    if (reason)
-        *reason = errno != 0 ? qt_error_string(errno) : file.errorString();
-    return false;
-}
-
 bool SaveStateFileWith(const QString &path, const StateBuffer &buffer, std::int32_t count,
-                       const StateBytesWriter &writeBytes)
+                       const FileBytesWriter &writeBytes)
 {
     if (count < 0 || count > buffer.length())
         return false;
-    return SaveFileBytes(path, QByteArrayView(reinterpret_cast<const char *>(buffer.bytes.data()), count), writeBytes);
+    return WriteAllOrNothing(path, QByteArrayView(reinterpret_cast<const char *>(buffer.bytes.data()), count), writeBytes);
 }
 
 bool SaveStateFile(const QString &path, const StateBuffer &buffer, std::int32_t count)
@@ -123,71 +101,40 @@ std::int32_t StateFileSize(const QString &path)
 
 std::uint8_t ReadByteAt(const StateBuffer &buffer, std::int32_t address)
 {
-    const std::int64_t p = PositionOf(buffer, address, 1);
-    return p < 0 ? 0 : static_cast<std::uint8_t>(ByteAt(buffer, p));
+    return static_cast<std::uint8_t>(ReadAt(buffer, address, 1));
 }
 
 std::uint16_t ReadWordAt(const StateBuffer &buffer, std::int32_t address)
 {
-    const std::int64_t p = PositionOf(buffer, address, 2);
-    return p < 0 ? 0 : static_cast<std::uint16_t>(ByteAt(buffer, p) | ByteAt(buffer, p + 1) << 8);
+    return static_cast<std::uint16_t>(ReadAt(buffer, address, 2));
 }
 
 std::uint32_t Read24At(const StateBuffer &buffer, std::int32_t address)
 {
-    const std::int64_t p = PositionOf(buffer, address, 3);
-    if (p < 0)
-        return 0;
-    return ByteAt(buffer, p) | ByteAt(buffer, p + 1) << 8 | ByteAt(buffer, p + 2) << 16;
+    return ReadAt(buffer, address, 3);
 }
 
 std::uint32_t ReadLongAt(const StateBuffer &buffer, std::int32_t address)
 {
-    const std::int64_t p = PositionOf(buffer, address, 4);
-    if (p < 0)
-        return 0;
-    return ByteAt(buffer, p) | ByteAt(buffer, p + 1) << 8 | ByteAt(buffer, p + 2) << 16
-           | ByteAt(buffer, p + 3) << 24;
+    return ReadAt(buffer, address, 4);
 }
 
 bool WriteByteAt(StateBuffer &buffer, std::int32_t address, std::uint8_t value)
 {
-    const std::int64_t p = PositionOf(buffer, address, 1);
-    if (p < 0)
-        return false;
-    StoreByte(buffer, p, value);
-    return true;
+    return WriteAt(buffer, address, 1, value);
 }
 
 bool WriteWordAt(StateBuffer &buffer, std::int32_t address, std::uint16_t value)
 {
-    const std::int64_t p = PositionOf(buffer, address, 2);
-    if (p < 0)
-        return false;
-    StoreByte(buffer, p, value);
-    StoreByte(buffer, p + 1, value >> 8u);
-    return true;
+    return WriteAt(buffer, address, 2, value);
 }
 
 bool Write24At(StateBuffer &buffer, std::int32_t address, std::uint32_t value)
 {
-    const std::int64_t p = PositionOf(buffer, address, 3);
-    if (p < 0)
-        return false;
-    StoreByte(buffer, p, value);
-    StoreByte(buffer, p + 1, value >> 8u);
-    StoreByte(buffer, p + 2, value >> 16u);
-    return true;
+    return WriteAt(buffer, address, 3, value);
 }
 
 bool WriteLongAt(StateBuffer &buffer, std::int32_t address, std::uint32_t value)
 {
-    const std::int64_t p = PositionOf(buffer, address, 4);
-    if (p < 0)
-        return false;
-    StoreByte(buffer, p, value);
-    StoreByte(buffer, p + 1, value >> 8u);
-    StoreByte(buffer, p + 2, value >> 16u);
-    StoreByte(buffer, p + 3, value >> 24u);
-    return true;
+    return WriteAt(buffer, address, 4, value);
 }

@@ -2,35 +2,25 @@
 // Save-state file access: the whole file in memory, and little-endian access to the
 // game console's work RAM inside it.
 
-#include "state/StateFormat.h"
+#include "state/StateBuffer.h"
 
+#include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
 
 #include <cstdint>
-#include <vector>
+#include <functional>
 
-// File offset of work-RAM address 0 in a save state of the emulator.
-inline constexpr std::int32_t WramFileOffset = 3091;
-// Length of a complete save state of the game.
+// Length of a complete ZSNES save state of the game.
 inline constexpr std::int32_t CompleteStateSize = 266879;
-
-// The bytes of one save state: the file itself, or what its compression held. Their length
-// is fixed when they are allocated. Work RAM lies where the format put it; a state of
-// unknown format is laid out as ZSNES lays its states out.
-struct StateBuffer {
-    std::vector<std::uint8_t> bytes;
-    StateFormat format;
-    WorkRamWindow wram{WramFileOffset};
-
-    StateBuffer() = default;
-    explicit StateBuffer(std::int32_t length) : bytes(length > 0 ? static_cast<std::size_t>(length) : 0u) {}
-    std::int32_t length() const { return static_cast<std::int32_t>(bytes.size()); }
-};
 
 // Reads the whole file into buffer, whose length must equal the file's length.
 bool LoadStateFile(const QString &path, StateBuffer &buffer);
 // Replaces the file with the first count bytes of buffer, all or nothing.
 bool SaveStateFile(const QString &path, const StateBuffer &buffer, std::int32_t count);
+// The same with its writing step passed in (see AllOrNothingWrite.h).
+bool SaveStateFileWith(const QString &path, const StateBuffer &buffer, std::int32_t count,
+                       const std::function<bool(QIODevice &, QByteArrayView)> &writeBytes);
 // The file's length, or -1 when it cannot be opened or does not fit 32 bits.
 std::int32_t StateFileSize(const QString &path);
 

@@ -13,8 +13,8 @@ constexpr std::size_t RzipHeaderSize = 20;
 
 void AppendLittleEndian(std::vector<std::uint8_t> &out, std::uint64_t value, int width)
 {
-    for (int k = 0; k < width; ++k)
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
+    out.resize(out.size() + static_cast<std::size_t>(width));
+    PutLittleEndian(out, out.size() - static_cast<std::size_t>(width), width, value);
 }
 
 Decompressed Damage(const QString &why)
@@ -183,8 +183,7 @@ std::vector<std::uint8_t> Rzip(StateBytes bytes, std::uint32_t chunkSize, int le
         if (compress2(out.data() + lengthAt + 4, &length, piece.data(), static_cast<uLong>(piece.size()), level)
             != Z_OK)
             return {};
-        for (int k = 0; k < 4; ++k)
-            out[lengthAt + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(length >> (8 * k));
+        PutLittleEndian(out, lengthAt, 4, length);
         out.resize(lengthAt + 4 + length);
     }
     return out;

@@ -6,7 +6,7 @@
 #include "game/FieldAccess.h"
 #include "game/GameDefs.h"
 #include "state/StateCodec.h"
-#include "state/StateDocument.h"
+#include "state/StateFile.h"
 #include "tools/StateBuilder.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 // including every way a read or a save can fail.
 
 #include "state/ZSTproc.h"
-#include "state/ZSTprocInternal.h"
+#include "state/AllOrNothingWrite.h"
 #include "tools/StateBuilder.h"
 #include "OrdinaryUser.h"
 

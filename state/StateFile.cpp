@@ -1,6 +1,6 @@
-#include "state/StateDocument.h"
+#include "state/StateFile.h"
 
-#include "state/ZSTprocInternal.h"
+#include "state/AllOrNothingWrite.h"
 
 #include <QFile>
 
@@ -36,7 +36,7 @@ StateReading ReadSaveState(const QString &path)
 bool WriteSaveState(const QString &path, const StateBuffer &state, QString *reason)
 {
     const auto write = [&](const auto &bytes) {
-        return SaveFileBytes(path,
+        return WriteAllOrNothing(path,
                              QByteArrayView(reinterpret_cast<const char *>(bytes.data()),
                                             static_cast<qsizetype>(bytes.size())),
                              WriteAllBytes, true, reason);

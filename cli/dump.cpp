@@ -3,7 +3,7 @@
 
 #include "game/FieldAccess.h"
 #include "game/GameDefs.h"
-#include "state/StateDocument.h"
+#include "state/StateFile.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

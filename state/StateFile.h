@@ -1,6 +1,6 @@
 #pragma once
-// The open document's file: reading a save state whole and undoing its layers, writing it
-// back in them, its modification time, and whether someone else has rewritten it.
+// A save state's file: reading it whole and undoing its layers, writing it back in them,
+// its modification time, and whether someone else has rewritten it.
 
 #include "state/StateCodec.h"
 
