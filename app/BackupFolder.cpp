@@ -5,19 +5,13 @@
 
 #include "support/Controls.h"
 
-#include <QAction>
 #include <QDesktopServices>
 #include <QDir>
 #include <QUrl>
 
-void TfmMain::ConnectBackupCommands()
-{
-    connect(mOptionsBackups, &QAction::triggered, this, &TfmMain::mOptionsBackupsClick);
-}
-
 void TfmMain::mOptionsBackupsClick()
 {
-    const QString folder = Backups.folder();
+    const QString folder = Document.backups().folder();
     // Before the first save there is no folder yet; an empty one says more than an error.
     if (!QDir().mkpath(folder) || !QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
         ShowInfo("Quernwick couldn't open the backup folder.  The backups are in:\n" + QDir::toNativeSeparators(folder));

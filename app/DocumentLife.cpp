@@ -1,14 +1,15 @@
 // The open document: loading a save state (Open, Reload, a recent file, the command line),
-// the test that makes it usable, Save and Save As, and the window caption that names it.
+// Save and Save As, and the window caption that names it. The document does the work; this
+// is where its outcomes become questions and messages.
 
 #include "app/MainWindow.h"
 
-#include "game/FieldAccess.h"
-#include "state/StateFile.h"
+#include "pages/PartyPage.h"
 #include "support/Controls.h"
 #include "support/Dialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -21,9 +22,36 @@ namespace {
 
 const QString ProgramCaption = QStringLiteral("Quernwick");
 
+// The window's answers to what a save asks, with the questions it shows.
+class WindowSaveQuestions : public SaveQuestions {
+public:
+    WindowSaveQuestions(TfmMain &window) : window_(window) {}
+
+    bool overwriteChangedFile() override
+    {
+        return MessageBox::show(&window_, MessageBox::Kind::Warning,
+                                "The Save-State has changed from outside the program.  If you save now, you might "
+                                "lose progress in the game.  Do you want to Overwrite the Save-State?",
+                                MessageBox::Buttons::YesNo)
+               == MessageBox::Answer::Yes;
+    }
+    void putEdits(StateBuffer &) override { window_.SaveScreens(); }
+    bool saveWithoutBackup(const QString &reason) override
+    {
+        return MessageBox::show(&window_, MessageBox::Kind::Warning,
+                                "Quernwick couldn't keep a copy of the save state before overwriting it:\n" + reason
+                                    + "\n\nSave without a backup?",
+                                MessageBox::Buttons::YesNo)
+               == MessageBox::Answer::Yes;
+    }
+
+private:
+    TfmMain &window_;
+};
+
 }  // namespace
 
-void TfmMain::ConnectDocumentCommands()
+void TfmMain::ConnectCommands()
 {
     // The File menu's title is no command; it reaches the load routine, which ignores it.
     for (QAction *item : {mFile->menuAction(), mFileOpen, mFileReload})
@@ -32,15 +60,23 @@ void TfmMain::ConnectDocumentCommands()
         connect(item, &QAction::triggered, this, [this, item] { MRUclick(item); });
     for (QAction *item : {mFileSave, mFileSaveAs})
         connect(item, &QAction::triggered, this, [this, item] { SaveFile(item); });
+    connect(mFileMRUclear, &QAction::triggered, this, &TfmMain::mFileMRUclearClick);
+    connect(mGoodiesApply, &QAction::triggered, this, &TfmMain::ApplyGoodiesClick);
+    connect(mOptionsSettings, &QAction::triggered, this, &TfmMain::mOptionsSettingsClick);
+    connect(mOptionsBackups, &QAction::triggered, this, &TfmMain::mOptionsBackupsClick);
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TfmMain::PageControl1Change);
 }
 
-bool TfmMain::CheckParty()
+void TfmMain::setBackupFolder(const QString &folder)
 {
-    const auto present = [this](int character) { return Buffer && IsCharacterPresent(*Buffer, character); };
-    BoyPresent = present(0);
-    GirlPresent = present(1);
-    SpritePresent = present(2);
-    return BoyPresent;
+    Document.backups().setFolder(folder);
+}
+
+bool TfmMain::QuestionInFlight() const
+{
+    // Every box and dialog the window shows is modal, and so is every file dialog; a popup
+    // menu runs a loop of its own too.
+    return Document.isBusy() || QApplication::activeModalWidget() || QApplication::activePopupWidget();
 }
 
 void TfmMain::SetCaption(const QString &caption)
@@ -60,7 +96,6 @@ void TfmMain::EnableDocumentCommands(bool enabled)
 
 void TfmMain::CloseDocument()
 {
-    Buffer.reset();
     PageControl1->setEnabled(false);
     EnableDocumentCommands(false);
 }
@@ -70,7 +105,7 @@ void TfmMain::mFileOpenClick(QObject *Sender)
     const bool open = Sender == mFileOpen;
     const bool reload = Sender == mFileReload;
     const bool recent = std::find(mFileMRU.begin(), mFileMRU.end(), Sender) != mFileMRU.end();
-    if (!open && !reload && !recent)
+    if ((!open && !reload && !recent) || Document.isBusy())
         return;
 
     if (open) {
@@ -80,58 +115,60 @@ void TfmMain::mFileOpenClick(QObject *Sender)
             return;
     }
     if (reload)
-        SetCaption(ProgramCaption + " - Reloading " + QFileInfo(OpenDialog1.fileName).fileName());
-    StateFilePath = OpenDialog1.fileName;
+        SetCaption(ProgramCaption + " - Reloading " + QFileInfo(Document.path()).fileName());
 
-    // Taken before the read, so that a rewrite during or just after it shows as a later
-    // time and Save and the watch still notice it.
-    const std::optional<FileTime> fileTime = FileAge(StateFilePath);
-    StateReading loaded = ReadSaveState(StateFilePath);
-    if (!loaded.state && loaded.problem.kind != StateProblem::Kind::Unsupported) {
-        // An unreadable or damaged file: the document read before, if any, is still whole.
-        const bool damaged = loaded.problem.kind == StateProblem::Kind::Damaged;
+    using Result = LoadOutcome::Result;
+    const LoadOutcome loaded = reload ? Document.reload() : Document.open(OpenDialog1.fileName);
+    switch (loaded.result) {
+    case Result::Busy:
+        return;
+    case Result::Unreadable:
+    case Result::Damaged:
+        // The document read before, if any, is still whole; a reload keeps it.
         if (reload) {
             MessageBox::show(this, MessageBox::Kind::Warning,
-                             damaged ? "Couldn't Reload.  " + loaded.problem.message
-                                     : "Couldn't Reload.  The file might be in use.  Try again later.",
+                             loaded.result == Result::Damaged
+                                 ? "Couldn't Reload.  " + loaded.message
+                                 : "Couldn't Reload.  The file might be in use.  Try again later.",
                              MessageBox::Buttons::Ok);
         } else {
-            if (damaged)
-                MessageBox::show(this, MessageBox::Kind::Warning, loaded.problem.message, MessageBox::Buttons::Ok);
+            if (loaded.result == Result::Damaged)
+                MessageBox::show(this, MessageBox::Kind::Warning, loaded.message, MessageBox::Buttons::Ok);
             else
                 ShowInfo("Couldn't load the file!  The file might be in use.  Try again later.");
             CloseDocument();
         }
         return;
-    }
-    // Another emulator's state is as unusable as a state without the game in it.
-    const bool otherEmulators = !loaded.state;
-    Buffer = std::move(loaded.state);
-    if (!CheckParty()) {
+    case Result::Unsupported:
+    case Result::Unusable:
+        // Another emulator's state is as unusable as a state without the game in it.
         CloseDocument();
         SetCaption(ProgramCaption);
         ClearControls(PageControl1);
+        PagesBlanked = true;
         sBar->showMessage("Unusable save-state selected!  Try a different one.");
         MessageBox::show(this, MessageBox::Kind::Warning,
-                         otherEmulators
-                             ? loaded.problem.message
+                         loaded.result == Result::Unsupported
+                             ? loaded.message
                              : "This SaveState either isn't from Secret of Mana or it was taken outside of actual "
                                "game-play.  If it is from Secret of Mana, then probably it's too early in the quest.  "
                                "Play until the Boy's information is visible. (just after the "
                                "Boy-pulls-the-sword-from-the-stone scene)\n\nCan't Continue.",
                          MessageBox::Buttons::Ok);
         return;
+    case Result::Loaded:
+        break;
     }
 
     PageControl1->setEnabled(true);
     ClearControls(PageControl1);
-    SetCaption(ProgramCaption + " - " + QFileInfo(StateFilePath).fileName());
+    PagesBlanked = true;
+    SetCaption(ProgramCaption + " - " + QFileInfo(Document.path()).fileName());
     if (!reload)
         PageControl1->setCurrentWidget(tsPartyInfo);
     LoadScreens();
     EnableDocumentCommands(true);
-    AddRecentFile(StateFilePath);
-    StateFileTime = fileTime;
+    AddRecentFile(Document.path());
 }
 
 void TfmMain::MRUclick(QObject *Sender)
@@ -155,7 +192,7 @@ void TfmMain::OpenNamedFile(const QString &path)
 void TfmMain::SaveFile(QObject *Sender)
 {
     const bool saveAs = Sender == mFileSaveAs;
-    if ((Sender != mFileSave && !saveAs) || !Buffer)
+    if ((Sender != mFileSave && !saveAs) || !Document.isOpen() || Document.isBusy())
         return;
     // A number still being typed into a box counts as entered.
     CommitPendingEdit();
@@ -163,55 +200,45 @@ void TfmMain::SaveFile(QObject *Sender)
     if (!CheckNames())
         return;
 
+    WindowSaveQuestions questions(*this);
+    SaveOutcome saved;
     if (saveAs) {
         if (!DefaultPath.isEmpty() && SaveDialog1.initialDir.isEmpty())
             SaveDialog1.initialDir = DefaultPath;
         if (!SaveDialog1.execute(this))
             return;
-        // A state goes only where its own emulator will look for one of its kind.
-        if (ReadSaveState(SaveDialog1.fileName).family != Buffer->format.family) {
-            MessageBox::show(this, MessageBox::Kind::Error,
-                             QString("Couldn't Save As: %1 is not a %2 save state.  Save As writes only into a save "
-                                     "state of the same emulator as the open one.")
-                                 .arg(QFileInfo(SaveDialog1.fileName).fileName(), FamilyName(Buffer->format.family)),
-                             MessageBox::Buttons::Ok);
-            return;
-        }
-        StateFilePath = SaveDialog1.fileName;
+        saved = Document.saveAs(SaveDialog1.fileName, questions);
+    } else {
+        saved = Document.save(questions);
     }
-    const std::optional<FileTime> fileTime = FileAge(StateFilePath);
-    if (!saveAs && !fileTime) {
+
+    using Result = SaveOutcome::Result;
+    switch (saved.result) {
+    case Result::Saved:
+        // The document now lives in the chosen file: the caption names it.
+        if (saveAs)
+            SetCaption(ProgramCaption + " - " + QFileInfo(Document.path()).fileName());
+        break;
+    case Result::Declined:
+    case Result::Busy:
+        break;
+    case Result::Vanished:
         MessageBox::show(this, MessageBox::Kind::Error, "Couldn't Save: The file no longer exists.",
                          MessageBox::Buttons::Ok);
-        return;
-    }
-    // Any other time than the remembered one, earlier too, means someone else wrote the file.
-    // Only a clear Yes overwrites it.
-    if ((!fileTime || fileTime != StateFileTime)
-        && MessageBox::show(this, MessageBox::Kind::Warning,
-                            "The Save-State has changed from outside the program.  If you save now, you might "
-                            "lose progress in the game.  Do you want to Overwrite the Save-State?",
-                            MessageBox::Buttons::YesNo)
-               != MessageBox::Answer::Yes)
-        return;
-
-    SaveScreens();
-    // What is on disk is copied before it is first overwritten, so the player can go back.
-    QString reason;
-    if (!Backups.isCovered(StateFilePath) && !Backups.backUp(StateFilePath, &reason)
-        && MessageBox::show(this, MessageBox::Kind::Warning,
-                            "Quernwick couldn't keep a copy of the save state before overwriting it:\n" + reason
-                                + "\n\nSave without a backup?",
-                            MessageBox::Buttons::YesNo)
-               != MessageBox::Answer::Yes)
-        return;
-    if (!WriteSaveState(StateFilePath, *Buffer, &reason)) {
+        break;
+    case Result::OtherFamily:
+        MessageBox::show(this, MessageBox::Kind::Error,
+                         QString("Couldn't Save As: %1 is not a %2 save state.  Save As writes only into a save "
+                                 "state of the same emulator as the open one.")
+                             .arg(QFileInfo(SaveDialog1.fileName).fileName(),
+                                  FamilyName(Document.state().format.family)),
+                         MessageBox::Buttons::Ok);
+        break;
+    case Result::WriteFailed:
         MessageBox::show(this, MessageBox::Kind::Error,
                          "Couldn't Save the file.  It might be in use.  Try again later."
-                             + (reason.isEmpty() ? QString() : "\n" + reason),
+                             + (saved.detail.isEmpty() ? QString() : "\n" + saved.detail),
                          MessageBox::Buttons::Ok);
-        return;
+        break;
     }
-    Backups.noteWritten(StateFilePath);
-    StateFileTime = FileAge(StateFilePath);
 }

@@ -5,18 +5,20 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
 namespace {
 
-// The local file the drag carries, or an empty path when it carries anything else.
+// The one local file the drag carries, or an empty path when it carries anything else, a
+// folder included.
 QString DroppedFile(const QMimeData *data)
 {
     if (!data || !data->hasUrls() || data->urls().size() != 1)
         return {};
     const QUrl url = data->urls().constFirst();
-    return url.isLocalFile() ? url.toLocalFile() : QString();
+    return url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile() ? url.toLocalFile() : QString();
 }
 
 }  // namespace
@@ -30,7 +32,8 @@ void TfmMain::dragEnterEvent(QDragEnterEvent *event)
 void TfmMain::dropEvent(QDropEvent *event)
 {
     const QString path = DroppedFile(event->mimeData());
-    if (path.isEmpty())
+    // A drop never replaces the document under an open question.
+    if (path.isEmpty() || QuestionInFlight())
         return;
     event->acceptProposedAction();
     OpenNamedFile(path);

@@ -4,7 +4,6 @@
 
 #include "app/MainWindow.h"
 
-#include "state/StateFile.h"
 #include "support/Dialogs.h"
 
 #include <QAction>
@@ -27,20 +26,20 @@ void TfmMain::ConnectFileWatch()
 
 void TfmMain::Timer1Timer()
 {
-    if (!mFileReload->isEnabled() || ModalBusy)
+    // Never over an open question or dialog, its own included: it comes back at the next tick
+    // or return to the program.
+    if (!mFileReload->isEnabled() || QuestionInFlight())
         return;
     // A file that is not whole by its own format may be one the emulator is still writing.
-    if (!IsRewrittenAndWhole(StateFilePath, StateFileTime))
+    if (!Document.isRewrittenAndWhole())
         return;
 
     Timer1->stop();
-    ModalBusy = true;
     const MessageBox::Answer answer = MessageBox::show(
         this, MessageBox::Kind::Information,
         "This Save-State file has changed since it was last loaded.  It is possible that the data on these "
         "screens may no longer be current.  Do you wish to load the new data?",
         MessageBox::Buttons::YesNo);
-    ModalBusy = false;
     // The user may have left the program while the question was open.
     if (QGuiApplication::applicationState() == Qt::ApplicationActive)
         Timer1->start();

@@ -2,6 +2,10 @@
 
 #include "app/MainWindow.h"
 
+#include "pages/CharacterPage.h"
+#include "pages/EquipmentPage.h"
+#include "pages/PartyPage.h"
+#include "pages/WeaponsPage.h"
 #include "support/ColumnMenu.h"
 
 #include <QAction>
@@ -59,7 +63,7 @@ QString HintOf(const QWidget *widget)
 
 }  // namespace
 
-TfmMain::TfmMain(QWidget *parent, HiddenPages hiddenPages) : QMainWindow(parent)
+TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName("fmMain");
     setAcceptDrops(true);
@@ -73,10 +77,7 @@ TfmMain::TfmMain(QWidget *parent, HiddenPages hiddenPages) : QMainWindow(parent)
     CreateMenus();
     CreateStatusBar();
     CreatePageControl();
-    CreatePartyPage();
     ApplyShellStyle();
-    if (hiddenPages == HiddenPages::AtOnce)
-        BuildHiddenPages();
 
     // The other emulators' states follow ZSNES's.
     const QString otherStates = "|snes9x Save States|*.0??;*.1??;*.2??;*.3??;*.4??;*.5??;*.6??;*.7??;*.8??;*.9??;"
@@ -92,9 +93,7 @@ TfmMain::TfmMain(QWidget *parent, HiddenPages hiddenPages) : QMainWindow(parent)
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(120000);
     Timer1->start();
-    ConnectDocumentCommands();
-    ConnectBackupCommands();
-    ConnectPageHandlers();
+    ConnectCommands();
 
     FixClientSize();
     FormCreate();
@@ -111,7 +110,6 @@ void TfmMain::FormCreate()
     // Hints and the page keys need to see the events of every control before the control does.
     qApp->installEventFilter(this);
     ConnectFileWatch();
-    ConnectSettingsCommands();
     LoadWindowSettings();
 }
 
@@ -123,6 +121,8 @@ void TfmMain::FormDestroy()
 
 QWidget *TfmMain::findControl(const QString &name) const
 {
+    // Whoever looks a control up by name needs it to be there.
+    const_cast<TfmMain *>(this)->BuildPages();
     const QList<QWidget *> controls = findChildren<QWidget *>();
     for (QWidget *control : controls)
         if (control->objectName().compare(name, Qt::CaseInsensitive) == 0)
@@ -198,12 +198,12 @@ void TfmMain::CreateMenus()
         addOption("mGoodiesStatus", "Status", "Cures all status-ailments when you \"Apply goodies\"", true);
     mGoodiesItems = addOption("mGoodiesItems", "Item Refill",
                               "Replenishes all healing items when you \"Apply goodies\"", false);
-    mGoodiesWSkill = AddMenuItem(mGoodies, "mGoodiesWSkill", "Weapon Skill");
-    mGoodiesWSkill->setEnabled(false);
-    mGoodiesWSkill->setVisible(false);
-    mGoodiesMSkill = AddMenuItem(mGoodies, "mGoodiesMSkill", "Magic Skill");
-    mGoodiesMSkill->setEnabled(false);
-    mGoodiesMSkill->setVisible(false);
+    // Two items the menu has always had, never shown.
+    for (const auto &[name, caption] : {std::pair{"mGoodiesWSkill", "Weapon Skill"}, {"mGoodiesMSkill", "Magic Skill"}}) {
+        QAction *item = AddMenuItem(mGoodies, name, caption);
+        item->setEnabled(false);
+        item->setVisible(false);
+    }
     AddSeparator(mGoodies, "N3");
     mGoodiesApply = AddMenuItem(mGoodies, "mGoodiesApply", "&Apply goodies", "Applies the selected goodies");
     mGoodiesApply->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
@@ -235,34 +235,21 @@ void TfmMain::CreatePageControl()
     PageControl1 = new QTabWidget(client);
     PageControl1->setObjectName("PageControl1");
     PageControl1->setGeometry(16, 8, 377, 289);
-    const auto addPage = [this](const char *name, const char *caption) {
-        auto *page = new QWidget;
-        page->setObjectName(name);
-        PageControl1->addTab(page, caption);
-        return page;
-    };
-    tsPartyInfo = addPage("tsPartyInfo", "Party Info");
-    tsArmor = addPage("tsArmor", "Equipment");
-    tsWeaponInfo = addPage("tsWeaponInfo", "Weapons");
-    tsBoyInfo = addPage("tsBoyInfo", "Boy");
-    tsGirlInfo = addPage("tsGirlInfo", "Girl");
-    tsSpriteInfo = addPage("tsSpriteInfo", "Sprite");
+    tsPartyInfo = new PartyPage;
+    tsArmor = new EquipmentPage;
+    tsWeaponInfo = new WeaponsPage;
+    for (int c = 0; c < CharacterCount; ++c)
+        CharacterPages[std::size_t(c)] = new CharacterPage(c);
+    PageControl1->addTab(tsPartyInfo, "Party Info");
+    PageControl1->addTab(tsArmor, "Equipment");
+    PageControl1->addTab(tsWeaponInfo, "Weapons");
+    PageControl1->addTab(CharacterPages[0], "Boy");
+    PageControl1->addTab(CharacterPages[1], "Girl");
+    PageControl1->addTab(CharacterPages[2], "Sprite");
     PageControl1->setCurrentWidget(tsPartyInfo);
+    BuildPage(tsPartyInfo);
     // Nothing can be edited until a save state is open.
     PageControl1->setEnabled(false);
-}
-
-void TfmMain::BuildHiddenPages()
-{
-    if (HiddenPagesBuilt)
-        return;
-    HiddenPagesBuilt = true;
-    CreateEquipmentPage();
-    CreateWeaponsPage();
-    CreateCharacterPages();
-    StylePopupMenus();
-    ConnectEquipmentPage();
-    ConnectWeaponsPage();
 }
 
 void TfmMain::ApplyShellStyle()

@@ -1,93 +1,78 @@
-// The two page passes: the open save state into every page, and every page back into it.
+// The pages and the party model: each page built when it is first needed, every page filled
+// from the open document and written back into it, Goodies, the skill dialog and the weapon
+// repair.
 
 #include "app/MainWindow.h"
 
-#include "game/FieldAccess.h"
+#include "dialogs/dlSkill.h"
+#include "pages/CharacterPage.h"
+#include "pages/EquipmentPage.h"
+#include "pages/PartyPage.h"
+#include "pages/WeaponsPage.h"
 #include "support/Controls.h"
+#include "support/rsEdit.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QPushButton>
 #include <QTabWidget>
 
-void TfmMain::ConnectPageHandlers()
+std::array<EditorPage *, 6> TfmMain::Pages() const
 {
-    connect(mGoodiesApply, &QAction::triggered, this, &TfmMain::ApplyGoodiesClick);
-    connect(PageControl1, &QTabWidget::currentChanged, this, &TfmMain::PageControl1Change);
+    return {tsPartyInfo, tsArmor, tsWeaponInfo, CharacterPages[0], CharacterPages[1], CharacterPages[2]};
+}
+
+void TfmMain::BuildPage(EditorPage *page)
+{
+    if (page->isBuilt())
+        return;
+    page->build();
+    if (auto *weapons = qobject_cast<WeaponsPage *>(page))
+        connect(weapons, &WeaponsPage::buttonClicked, this, &TfmMain::ButtonClick);
+    if (auto *character = qobject_cast<CharacterPage *>(page))
+        connect(character, &CharacterPage::buttonClicked, this, &TfmMain::ButtonClick);
+    if (WindowStyle)
+        StylePopupMenus();
+    // As if it had been there all along.
+    if (PagesBlanked)
+        ClearControls(page);
+    if (Document.isOpen())
+        page->load(Party);
+}
+
+void TfmMain::BuildPages()
+{
+    for (EditorPage *page : Pages())
+        BuildPage(page);
 }
 
 void TfmMain::LoadScreens()
 {
-    BuildHiddenPages();
-    if (!Buffer)
+    if (!Document.isOpen())
         return;
-    const StateBuffer &state = *Buffer;
-
-    ClearControls(tsPartyInfo);
-    for (int c = 0; c < CharacterCount; ++c)
-        CharacterPages[c].eName->setText(GetFieldText(state, NameField(c)));
-
+    Party = PartyModel::Read(Document.state());
     // An absent character has no page; the Boy is always there.
-    PageControl1->setTabVisible(PageControl1->indexOf(tsGirlInfo), GirlPresent);
-    PageControl1->setTabVisible(PageControl1->indexOf(tsSpriteInfo), SpritePresent);
-    pWeaponEquippedGirl->setEnabled(GirlPresent);
-    pWeaponEquippedSprite->setEnabled(SpritePresent);
-
-    LoadItemRing();
-    GetEquipmentValues(FirstHeadGearField);
-    GetEquipmentValues(FirstBodyArmorField);
-    GetEquipmentValues(FirstWristArmorField);
-    GetWeaponValues();
-    eGold->setValue(static_cast<double>(GetFieldNumber(state, GoldField)));
-    GetCharacterValues();
-
-    // Hit points of all three, then the magic points of the two who have them.
-    const TCharacterPage &boy = CharacterPages[0];
-    const TCharacterPage &girl = CharacterPages[1];
-    const TCharacterPage &sprite = CharacterPages[2];
-    const TCharacterFields &boyFields = CharacterFields[0];
-    const TCharacterFields &girlFields = CharacterFields[1];
-    const TCharacterFields &spriteFields = CharacterFields[2];
-    const std::pair<TrsEdit *, int> points[] = {
-        {boy.eHP, boyFields.hitPoints},        {boy.eHPmax, boyFields.maxHitPoints},
-        {girl.eHP, girlFields.hitPoints},      {girl.eHPmax, girlFields.maxHitPoints},
-        {sprite.eHP, spriteFields.hitPoints},  {sprite.eHPmax, spriteFields.maxHitPoints},
-        {girl.eMP, girlFields.magicPoints},    {girl.eMPmax, girlFields.maxMagicPoints},
-        {sprite.eMP, spriteFields.magicPoints}, {sprite.eMPmax, spriteFields.maxMagicPoints},
-    };
-    for (const auto &[box, field] : points)
-        box->setValue(static_cast<double>(GetFieldNumber(state, field)));
-
-    GetStatusValues();
+    PageControl1->setTabVisible(PageControl1->indexOf(CharacterPages[1]), Party.characters[1].present);
+    PageControl1->setTabVisible(PageControl1->indexOf(CharacterPages[2]), Party.characters[2].present);
+    // Only the pages built so far; the others fill themselves when they are built.
+    for (EditorPage *page : Pages()) {
+        if (page->isBuilt())
+            page->load(Party);
+    }
     // A reload keeps the page in front, so its skill buttons follow the new state here.
     PageControl1Change();
 }
 
 void TfmMain::SaveScreens()
 {
-    if (!Buffer)
+    if (!Document.isOpen())
         return;
     CommitPendingEdit();
-    StateBuffer &state = *Buffer;
-
-    for (int c = 0; c < CharacterCount; ++c)
-        PutField(state, CharacterPages[c].eName->text(), 0, NameField(c));
-    SaveItemRing();
-    PutEquipmentValues(FirstHeadGearField);
-    PutEquipmentValues(FirstBodyArmorField);
-    PutEquipmentValues(FirstWristArmorField);
-    PutWeaponValues();
-    PutField(state, static_cast<std::uint32_t>(eGold->intValue()), 0, GoldField);
-    PutCharacterValues();
-
-    // Only the current points: the maxima are the game's to work out.
-    for (int c = 0; c < CharacterCount; ++c)
-        PutField(state, static_cast<std::uint32_t>(CharacterPages[c].eHP->intValue()), 0,
-                 CharacterFields[c].hitPoints);
-    for (int c = 1; c < CharacterCount; ++c)  // the Boy has no magic points
-        PutField(state, static_cast<std::uint32_t>(CharacterPages[c].eMP->intValue()), 0,
-                 CharacterFields[c].magicPoints);
-
-    PutStatusValues();
+    // A page never shown still writes what it would have shown, limits and all.
+    BuildPages();
+    for (EditorPage *page : Pages())
+        page->save(Party);
+    Party.write(Document.state());
 }
 
 void TfmMain::CommitPendingEdit()
@@ -95,4 +80,86 @@ void TfmMain::CommitPendingEdit()
     auto *box = qobject_cast<TrsEdit *>(QApplication::focusWidget());
     if (box && BelongsToWindow(box) && !box->isReadOnly())
         box->commit();
+}
+
+void TfmMain::PageControl1Change()
+{
+    auto *front = qobject_cast<EditorPage *>(PageControl1->currentWidget());
+    if (!front)
+        return;
+    BuildPage(front);
+    auto *character = qobject_cast<CharacterPage *>(front);
+    if (!character || !Document.isOpen())
+        return;
+    // Enabled again when the condition holds, so that a button disabled for one save state is
+    // usable with the next. The Boy has no magic skills: his stays disabled.
+    character->setSkillButtons(Party.hasAnyWeapon(), Party.hasMagicSkills(character->character()));
+}
+
+void TfmMain::ButtonClick(QPushButton *sender)
+{
+    if (!Document.isOpen())
+        return;
+    if (sender == tsWeaponInfo->repairButton()) {
+        RepairWeaponLevels();
+        return;
+    }
+    for (const CharacterPage *page : CharacterPages) {
+        const std::optional<SkillKind> kind = page->skillsOf(sender);
+        if (!kind)
+            continue;
+        TdlgSkill dialog(this);
+        dialog.setSkillKind(*kind == SkillKind::Magic ? 1 : 0);
+        dialog.setCharacter(page->character() + 1);
+        dialog.setParty(&Party);
+        // An accepted edit goes into the save state at once; no page shows skills.
+        if (dialog.exec() == QDialog::Accepted)
+            Party.writeSkills(Document.state(), page->character(), *kind);
+        return;
+    }
+}
+
+void TfmMain::RepairWeaponLevels()
+{
+    Party.repairWeaponLevels();
+    Party.writeWeapons(Document.state());
+    if (tsWeaponInfo->isBuilt())
+        tsWeaponInfo->GetWeaponValues(Party);
+}
+
+void TfmMain::ApplyGoodiesClick()
+{
+    // A number still being typed would otherwise outlive the goodies put into its box.
+    CommitPendingEdit();
+    BuildPages();
+    for (CharacterPage *page : CharacterPages) {
+        if (mGoodiesHPmax->isChecked())
+            page->restoreHitPoints();
+        // The Boy has no magic points.
+        if (mGoodiesMPmax->isChecked() && page->character() != 0)
+            page->restoreMagicPoints();
+        if (mGoodiesStatus->isChecked())
+            page->cureAilments();
+    }
+    if (mGoodiesItems->isChecked())
+        tsPartyInfo->refillItems();
+}
+
+bool TfmMain::CheckNames()
+{
+    // Stored, such a name would make the state unusable (the Boy) or drop the character from
+    // the party and lose the name at the next save. A page never built shows the stored name.
+    for (CharacterPage *page : CharacterPages) {
+        const int c = page->character();
+        if (!page->isBuilt() || !Document.isPresent(c)
+            || NameKeepsCharacter(Document.state(), c, page->nameBox()->text()))
+            continue;
+        PageControl1->setCurrentWidget(page);
+        page->nameBox()->setFocus();
+        MessageBox::show(this, MessageBox::Kind::Warning,
+                         "Couldn't Save: The " + page->nameBox()->statusTip() + " needs at least three letters.",
+                         MessageBox::Buttons::Ok);
+        return false;
+    }
+    return true;
 }

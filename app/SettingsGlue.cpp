@@ -11,12 +11,6 @@
 
 #include <optional>
 
-void TfmMain::ConnectSettingsCommands()
-{
-    connect(mOptionsSettings, &QAction::triggered, this, &TfmMain::mOptionsSettingsClick);
-    connect(mFileMRUclear, &QAction::triggered, this, &TfmMain::mFileMRUclearClick);
-}
-
 void TfmMain::LoadWindowSettings()
 {
     ProgramSettings settings;

@@ -38,7 +38,7 @@ private:
 void StartMainWindow(TfmMain &window, const QString &stateFile)
 {
     new AfterFirstPaint(window, [&window] {
-        window.BuildHiddenPages();
+        window.BuildPages();
         QApplication::setWindowIcon(ProgramIcon());
     });
     window.show();

@@ -9,7 +9,7 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Quernwick");
-    TfmMain fmMain(nullptr, TfmMain::HiddenPages::Later);
+    TfmMain fmMain;
     // A save state named on the command line opens at once, as a recent file would.
     const QStringList arguments = QApplication::arguments();
     StartMainWindow(fmMain, arguments.size() > 1 ? arguments.at(1) : QString());

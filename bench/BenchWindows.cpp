@@ -95,7 +95,7 @@ int RunShownWindowProcess(int argc, char *argv[], const QString &which, const QS
     } else {
         // As the program's own start does it.
         QApplication::setApplicationName(QStringLiteral("Quernwick"));
-        auto editor = std::make_unique<TfmMain>(nullptr, TfmMain::HiddenPages::Later);
+        auto editor = std::make_unique<TfmMain>();
         show = [shown = editor.get(), stateFile] { StartMainWindow(*shown, stateFile); };
         window = std::move(editor);
     }

@@ -173,7 +173,7 @@ BenchWork::BenchWork(const QString &folder, int runs) : folder_(folder), runs_(r
 QList<Figure> BenchWork::openAndSave() const
 {
     TfmMain window;
-    window.Backups.setFolder(QDir(folder_).filePath(QStringLiteral("backups")));
+    window.setBackupFolder(QDir(folder_).filePath(QStringLiteral("backups")));
     ShowUntilPainted(window);
     QAction *save = window.findChild<QAction *>(QStringLiteral("mFileSave"));
 
@@ -229,7 +229,7 @@ QList<Figure> BenchWork::window() const
     };
     // As the program builds it: the pages not in front come after the first paint.
     const auto editor = [] {
-        return std::unique_ptr<QWidget>(std::make_unique<TfmMain>(nullptr, TfmMain::HiddenPages::Later));
+        return std::unique_ptr<QWidget>(std::make_unique<TfmMain>());
     };
     shown(editor);
     shown(MakeBareWindow);

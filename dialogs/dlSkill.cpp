@@ -1,8 +1,6 @@
 #include "dialogs/dlSkill.h"
 
-#include "game/FieldAccess.h"
-#include "game/GameDefs.h"
-#include "state/ZSTproc.h"
+#include "game/PartyModel.h"
 #include "support/Dialogs.h"
 #include "support/Support.h"
 
@@ -16,12 +14,12 @@
 #include <QShowEvent>
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
-// A box has room for one level digit only.
+// A box has room for one level digit only, and two of progress, which the game keeps below 100.
 constexpr int HighestShownLevel = 9;
+constexpr int HighestShownProgress = 99;
 
 constexpr int PanelWidth = 153;
 constexpr int PanelHeight = 41;
@@ -100,9 +98,9 @@ void TdlgSkill::setCharacter(int character)
     Character = character;
 }
 
-void TdlgSkill::setStateBuffer(StateBuffer *stateBuffer)
+void TdlgSkill::setParty(PartyModel *party)
 {
-    StateBuffer_ = stateBuffer;
+    Party = party;
 }
 
 QString TdlgSkill::FormatProgress(int progress)
@@ -125,9 +123,9 @@ void TdlgSkill::showEvent(QShowEvent *event)
 
 void TdlgSkill::FormShow()
 {
-    if (!StateBuffer_)
+    if (!Party || Character < 1 || Character > CharacterCount)
         return;
-    CharacterName = GetFieldText(*StateBuffer_, Character).left(6);
+    CharacterName = Party->characters[std::size_t(Character - 1)].name.left(6);
     if (SkillKind == 0) {
         setWindowTitle(QStringLiteral("Weapon Skill - ") + CharacterName);
         LoadWeaponSkills();
@@ -149,79 +147,70 @@ void TdlgSkill::ButtonClick(QPushButton *sender)
         accept();
 }
 
-std::optional<TdlgSkill::SkillFields> TdlgSkill::WeaponFields() const
+std::array<Skill, TdlgSkill::ItemCount> *TdlgSkill::Skills() const
 {
-    if (Character < 1 || Character > CharacterCount)
-        return std::nullopt;
-    const TCharacterFields &fields = CharacterFields[std::size_t(Character - 1)];
-    return SkillFields{fields.firstWeaponSkillPair, fields.firstWeaponProgress, 0};
-}
-
-std::optional<TdlgSkill::SkillFields> TdlgSkill::MagicFields() const
-{
+    if (!Party || Character < 1 || Character > CharacterCount)
+        return nullptr;
+    PartyCharacter &character = Party->characters[std::size_t(Character - 1)];
+    if (SkillKind == 0)
+        return &character.weaponSkills;
     // The Boy knows no magic.
-    if (Character != 2 && Character != 3)
-        return std::nullopt;
-    const TCharacterFields &fields = CharacterFields[std::size_t(Character - 1)];
-    return SkillFields{fields.firstMagicSkillPair, fields.firstMagicProgress, fields.firstSpiritByte};
+    return SkillKind == 1 && Character != 1 ? &character.magicSkills : nullptr;
 }
 
 void TdlgSkill::LoadWeaponSkills()
 {
-    const std::optional<SkillFields> fields = WeaponFields();
-    if (!StateBuffer_ || !fields)
+    if (!Skills())
         return;
     for (int i = 0; i < ItemCount; ++i) {
-        const WeaponSlot slot = DecodeWeaponSlot(GetFieldText(*StateBuffer_, FirstWeaponRingField + i));
-        const bool owned = slot.levelIndex != EmptySlot;
-        // A ring byte may hold a level index the game never reaches; name it by the highest level.
-        LoadItem(i, owned, owned ? ToQString(WeaponName(i, slot.levelIndex)) : QString(), *fields);
+        const PartyWeapon &weapon = Party->weapons[std::size_t(i)];
+        LoadItem(i, weapon.owned, weapon.owned ? ToQString(WeaponName(i, weapon.level - 1)) : QString());
     }
 }
 
 void TdlgSkill::LoadMagicSkills()
 {
-    const std::optional<SkillFields> fields = MagicFields();
-    if (!StateBuffer_ || !fields)
+    if (!Skills())
         return;
+    const PartyCharacter &character = Party->characters[std::size_t(Character - 1)];
     for (int i = 0; i < ItemCount; ++i) {
-        const bool known = DecodeSpiritMagic(GetFieldText(*StateBuffer_, fields->spirits + i), Character) != 0;
-        LoadItem(i, known, known ? ToQString(SpiritNames[i]) : QString(), *fields);
+        const bool known = character.knowsSpirit[std::size_t(i)];
+        LoadItem(i, known, known ? ToQString(SpiritNames[std::size_t(i)]) : QString());
     }
 }
 
-void TdlgSkill::LoadItem(int item, bool shown, const QString &name, const SkillFields &fields)
+void TdlgSkill::LoadItem(int item, bool shown, const QString &name)
 {
-    labNames[item]->setText(name);
-    eSkills[item]->setVisible(shown);
-    if (shown) {
-        const int progress = DecodeSkillPercent(GetFieldText(*StateBuffer_, fields.progress + item));
-        eSkills[item]->setText(FormatProgress(progress));
-    }
-    // Each pair byte holds the levels of two items; it is read once the right one is done.
+    const std::array<Skill, ItemCount> &skills = *Skills();
+    labNames[std::size_t(item)]->setText(name);
+    eSkills[std::size_t(item)]->setVisible(shown);
+    if (shown)
+        eSkills[std::size_t(item)]->setText(
+            FormatProgress(std::min<int>(skills[std::size_t(item)].progress, HighestShownProgress)));
+    // The levels go in once both boxes of a row have their progress.
     if (item % 2 == 1) {
-        const SkillPair levels = DecodeSkillPair(GetFieldText(*StateBuffer_, fields.levelPairs + item / 2));
-        QLineEdit *left = eSkills[item - 1];
-        QLineEdit *right = eSkills[item];
-        left->setText(SetLevelDigit(std::min<int>(levels.high, HighestShownLevel), left->text()));
-        right->setText(SetLevelDigit(std::min<int>(levels.low, HighestShownLevel), right->text()));
+        for (const int i : {item - 1, item}) {
+            QLineEdit *box = eSkills[std::size_t(i)];
+            box->setText(SetLevelDigit(std::min<int>(skills[std::size_t(i)].level, HighestShownLevel), box->text()));
+        }
     }
 }
 
 bool TdlgSkill::SaveWeaponSkills()
 {
-    const std::optional<SkillFields> fields = WeaponFields();
-    return !StateBuffer_ || !fields || SaveSkills(*fields);
+    return SaveSkills();
 }
 
 bool TdlgSkill::SaveMagicSkills()
 {
-    const std::optional<SkillFields> fields = MagicFields();
-    return !StateBuffer_ || !fields || SaveSkills(*fields);
+    return SaveSkills();
 }
 
-bool TdlgSkill::SaveSkills(const SkillFields &fields)
+bool TdlgSkill::SaveSkills()
 {
+    std::array<Skill, ItemCount> *skills = Skills();
+    if (!skills)
+        return true;
     // Nothing is written unless every shown box can be: a half-written set of levels is worse
     // than none.
     const int incomplete = FirstIncompleteBox();
@@ -229,27 +218,20 @@ bool TdlgSkill::SaveSkills(const SkillFields &fields)
         MessageBox::show(this, MessageBox::Kind::Warning,
                          QStringLiteral("Please complete the skill level of %1: one digit for the level "
                                         "and two for the progress.")
-                             .arg(labNames[incomplete]->text()),
+                             .arg(labNames[std::size_t(incomplete)]->text()),
                          MessageBox::Buttons::Ok);
-        eSkills[incomplete]->setFocus();
+        eSkills[std::size_t(incomplete)]->setFocus();
         return false;
     }
-
-    // Only what the dialog shows is written: a hidden item keeps its stored level and
-    // progress, also where its level shares a byte with a shown item's.
+    // Only what the dialog shows is written: a hidden item keeps its stored level and progress,
+    // also where its level shares a byte with a shown item's.
     for (int i = 0; i < ItemCount; ++i) {
-        const QLineEdit *box = eSkills[i];
-        if (!box->isHidden())
-            PutField(*StateBuffer_, box->text().mid(2, 2).toUInt(), 0, fields.progress + i);
-        if (i % 2 == 0)
+        const QLineEdit *box = eSkills[std::size_t(i)];
+        if (box->isHidden())
             continue;
-        const QLineEdit *left = eSkills[i - 1];
-        const int pairField = fields.levelPairs + i / 2;
-        const SkillPair stored = DecodeSkillPair(GetFieldText(*StateBuffer_, pairField));
-        const auto levelOf = [](const QLineEdit *shown, std::uint8_t kept) {
-            return shown->isHidden() ? kept : static_cast<std::uint8_t>(shown->text().front().digitValue());
-        };
-        PutField(*StateBuffer_, levelOf(left, stored.high), levelOf(box, stored.low), pairField);
+        Skill &skill = (*skills)[std::size_t(i)];
+        skill.level = static_cast<std::uint8_t>(box->text().front().digitValue());
+        skill.progress = static_cast<std::uint8_t>(box->text().mid(2, 2).toUInt());
     }
     return true;
 }

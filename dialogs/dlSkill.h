@@ -1,18 +1,18 @@
 #pragma once
-// The dialog that edits one character's weapon or magic skill levels and progress,
-// reading and writing the open save state directly.
+// The dialog that edits one character's weapon or magic skill levels and progress in the
+// party model; whoever opens it puts an accepted edit into the save state.
 
 #include <QDialog>
 #include <QString>
 
 #include <array>
-#include <optional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QShowEvent;
-struct StateBuffer;
+struct PartyModel;
+struct Skill;
 
 class TdlgSkill : public QDialog {
     Q_OBJECT
@@ -26,8 +26,8 @@ public:
     void setSkillKind(int skillKind);
     // 1 Boy, 2 Girl, 3 Sprite.
     void setCharacter(int character);
-    // The open document's bytes; OK writes into them at once.
-    void setStateBuffer(StateBuffer *stateBuffer);
+    // The party as stored: the dialog shows its skills, and OK writes the shown ones back.
+    void setParty(PartyModel *party);
 
     // "0:" and the progress with at least two digits.
     static QString FormatProgress(int progress);
@@ -38,16 +38,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // First field numbers of one character's skills of one kind.
-    struct SkillFields {
-        int levelPairs;
-        int progress;
-        int spirits;  // 0 for weapon skills, whose ownership comes from the weapon ring
-    };
-
-    std::optional<SkillFields> WeaponFields() const;
-    std::optional<SkillFields> MagicFields() const;
-
     void FormShow();
     void ButtonClick(QPushButton *sender);
     void LoadWeaponSkills();
@@ -55,15 +45,17 @@ private:
     void LoadMagicSkills();
     bool SaveMagicSkills();
 
-    void LoadItem(int item, bool shown, const QString &name, const SkillFields &fields);
-    bool SaveSkills(const SkillFields &fields);
+    // The character's skills of the dialog's kind; nullptr when there are none.
+    std::array<Skill, 8> *Skills() const;
+    void LoadItem(int item, bool shown, const QString &name);
+    bool SaveSkills();
     // Index of the first shown box without all three digits, or -1.
     int FirstIncompleteBox() const;
     void FocusFirstBox();
 
     int SkillKind = 0;
     int Character = 0;
-    StateBuffer *StateBuffer_ = nullptr;
+    PartyModel *Party = nullptr;
     QString CharacterName;
 
     std::array<QLineEdit *, ItemCount> eSkills{};

@@ -22,7 +22,7 @@ DocumentFixture::DocumentFixture()
     MessageBox::takeShown();
     TFileDialog::takeExecuted();
     window_ = std::make_unique<TfmMain>();
-    window_->Backups.setFolder(backupsDir_.path());
+    window_->setBackupFolder(backupsDir_.path());
     window_->show();
     valid_ = valid_ && QTest::qWaitForWindowExposed(window_.get());
     // What showing the window may have asked is not the test's business.
@@ -32,7 +32,6 @@ DocumentFixture::DocumentFixture()
 DocumentFixture::~DocumentFixture()
 {
     window_.reset();
-    ModalBusy = false;
 }
 
 QString DocumentFixture::path(const QString &fileName) const
@@ -80,7 +79,7 @@ void DocumentFixture::rewriteLater(const QString &path, const StateBuffer &state
 {
     if (!SaveStateFile(path, state, count < 0 ? state.length() : count))
         qFatal("cannot write %s", qPrintable(path));
-    setFileTime(path, window_->StateFileTime.value() + later);
+    setFileTime(path, window_->document().fileTime().value() + later);
 }
 
 QAction *DocumentFixture::action(const char *name) const

@@ -1,12 +1,11 @@
 #pragma once
-// A main window whose pages are filled from a save state and written back into it
-// directly, as an open and a save would, without files. The window's settings go to a
-// temporary folder.
+// A main window whose pages are filled from a save state, opened as a file named on the
+// command line, and written back into the document by the page pass of a save, without
+// writing the file. The window's settings and the file go to temporary folders.
 
 #include "app/MainWindow.h"
 #include "WindowControl.h"
 #include "game/FieldAccess.h"
-#include "support/Controls.h"
 #include "tests/support/TestConfigHome.h"
 
 #include <QAction>
@@ -20,30 +19,36 @@ class PagePassFixture {
 public:
     PagePassFixture()
     {
-        if (settingsDir_.isValid() && UseOwnSettingsStore(settingsDir_.path()))
+        if (settingsDir_.isValid() && filesDir_.isValid() && UseOwnSettingsStore(settingsDir_.path()))
             window_ = std::make_unique<TfmMain>();
     }
 
     bool isValid() const { return window_ != nullptr; }
     TfmMain &window() const { return *window_; }
 
-    // As an open does: the presence flags from the state, every page blanked, then filled,
-    // and the pages enabled.
+    // Opens the state: every page blanked, then filled, and the pages enabled. The state must
+    // be usable (the Boy in the party).
     void load(const StateBuffer &state) const
     {
-        window_->Buffer = state;
-        window_->BoyPresent = IsCharacterPresent(state, 0);
-        window_->GirlPresent = IsCharacterPresent(state, 1);
-        window_->SpritePresent = IsCharacterPresent(state, 2);
-        auto *pages = control<QTabWidget>("PageControl1");
-        ClearControls(pages);
-        window_->LoadScreens();
-        pages->setEnabled(true);
+        const QString path = filesDir_.filePath(QStringLiteral("Pages.ZST"));
+        if (!SaveStateFile(path, state, state.length()))
+            qFatal("cannot write %s", qPrintable(path));
+        window_->OpenNamedFile(path);
+        if (!window_->document().isOpen())
+            qFatal("the state did not open");
+    }
+    // Rewrites the file with the state, as the emulator would, and reloads it.
+    void reload(const StateBuffer &state) const
+    {
+        const QString path = window_->document().path();
+        if (!SaveStateFile(path, state, state.length()))
+            qFatal("cannot write %s", qPrintable(path));
+        action("mFileReload")->trigger();
     }
     const StateBuffer &save() const
     {
         window_->SaveScreens();
-        return *window_->Buffer;
+        return window_->document().state();
     }
 
     template <typename T>
@@ -86,6 +91,7 @@ public:
 
 private:
     QTemporaryDir settingsDir_;
+    QTemporaryDir filesDir_;
     std::unique_ptr<TfmMain> window_;
 };
 

@@ -3,6 +3,7 @@
 // names a control the window lacks stops at once with that name.
 
 #include "app/MainWindow.h"
+#include "support/rsEdit.h"
 
 #include <QtGlobal>
 

@@ -172,7 +172,7 @@ int main(int argc, char *argv[])
     bool ok = Save(window.grab(), folder, "window-empty.png");
 
     window.OpenNamedFile(statePath);
-    if (!window.Buffer) {
+    if (!window.document().isOpen()) {
         QTextStream(stderr) << "the window did not open " << statePath << "\n";
         return 1;
     }

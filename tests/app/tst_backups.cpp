@@ -183,7 +183,7 @@ void TestBackups::copyThatCannotBeMadeIsAskedAbout()
     // A file where the folder should be: no folder can be made there, whoever asks.
     const QString blocked = f->path("not a folder");
     QVERIFY(QFile(blocked).open(QIODevice::WriteOnly));
-    f->window().Backups.setFolder(blocked + "/backups");
+    f->window().setBackupFolder(blocked + "/backups");
 
     MessageBox::setNextAnswer(answer);
     saveWithGold(1);
@@ -235,7 +235,7 @@ void TestBackups::folderThatTakesNoNewFileIsWrittenInPlace()
 void TestBackups::backupFolderOpensOnTheDesktop()
 {
     const QString folder = f->backupsFolder() + "/not yet made";
-    f->window().Backups.setFolder(folder);
+    f->window().setBackupFolder(folder);
     DesktopStandIn desktop;
     QDesktopServices::setUrlHandler("file", &desktop, "open");
     f->trigger("mOptionsBackups");

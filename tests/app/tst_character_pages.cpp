@@ -221,7 +221,7 @@ void TestCharacterPages::skillButtonsFollowAReloadOfTheirPage()
     f->showPage("tsBoyInfo");
     QVERIFY(f->control<QPushButton>("btnBoyWSkill")->isEnabled());
 
-    f->load(FullParty().buffer());
+    f->reload(FullParty().buffer());
     QVERIFY(!f->control<QPushButton>("btnBoyWSkill")->isEnabled());
 }
 

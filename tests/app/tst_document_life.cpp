@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -80,7 +81,9 @@ private slots:
     void saveAsksAboutAnOutsideChange_data();
     void saveAsksAboutAnOutsideChange();
     void saveRightAfterASaveDoesNotAsk();
-    void saveAsKeepsTheDocumentsName();
+    void saveAsMovesTheDocument();
+    void unfinishedSaveAsKeepsTheDocument_data();
+    void unfinishedSaveAsKeepsTheDocument();
     void saveReportsAVanishedFile();
     void saveReportsAFailedWrite();
     void otherWindowsKeepTheirTitles_data();
@@ -126,9 +129,9 @@ void TestDocumentLife::openShowsAUsableState()
     QCOMPARE(f->currentPage(), "tsPartyInfo");
     QCOMPARE(f->text("eBoyName"), "RANDI");
     QCOMPARE(f->text("eGold"), "4321");
-    QCOMPARE(f->window().StateFilePath, path);
-    QCOMPARE(f->window().StateFileTime, DocumentFixture::fileTime(path));
-    QCOMPARE(BytesOf(f->window().Buffer.value()), DocumentFixture::readFile(path));
+    QCOMPARE(f->window().document().path(), path);
+    QCOMPARE(f->window().document().fileTime(), DocumentFixture::fileTime(path));
+    QCOMPARE(BytesOf(f->window().document().state()), DocumentFixture::readFile(path));
     QCOMPARE(f->window().MRUList, QStringList({path, first}));
     QCOMPARE(f->action("mFileMRU1")->text(), "&1 " + path);
 }
@@ -166,7 +169,7 @@ void TestDocumentLife::unusableStateLeavesNoDocument()
 
     QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Warning, Unusable, MessageBox::Buttons::Ok}}));
     QCOMPARE(f->statusText(), "Unusable save-state selected!  Try a different one.");
-    QVERIFY(!f->window().Buffer);
+    QVERIFY(!f->window().document().isOpen());
     QVERIFY(f->commandsDisabled());
     QCOMPARE(f->window().windowTitle(), "Quernwick");
     QCOMPARE(f->text("eBoyName"), "");
@@ -199,7 +202,7 @@ void TestDocumentLife::unreadableFileLeavesNoDocument()
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     f->open(path);
     QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Information, LoadFailed, MessageBox::Buttons::Ok}}));
-    QVERIFY(!f->window().Buffer);
+    QVERIFY(!f->window().document().isOpen());
     QVERIFY(f->commandsDisabled());
     // The caption is left as it was.
     QCOMPARE(f->window().windowTitle(), "Quernwick - Usable.ZST");
@@ -211,15 +214,15 @@ void TestDocumentLife::cancelledOpenChangesNothing()
     const QString path = f->writeState("Kept.ZST", StateBuilder::demo());
     f->open(path);
     f->showPage("tsArmor");
-    const QByteArray bytes = BytesOf(f->window().Buffer.value());
+    const QByteArray bytes = BytesOf(f->window().document().state());
 
     TFileDialog::takeExecuted();
     f->open(QString());
     QCOMPARE(TFileDialog::takeExecuted().size(), 1);
     QCOMPARE(TakeShown(), Shown{});
     QCOMPARE(f->window().windowTitle(), "Quernwick - Kept.ZST");
-    QCOMPARE(BytesOf(f->window().Buffer.value()), bytes);
-    QCOMPARE(f->window().StateFilePath, path);
+    QCOMPARE(BytesOf(f->window().document().state()), bytes);
+    QCOMPARE(f->window().document().path(), path);
     QCOMPARE(f->currentPage(), "tsArmor");
     QVERIFY(f->commandsEnabled());
 }
@@ -240,7 +243,7 @@ void TestDocumentLife::dialogsStartInTheDefaultFolder()
     QCOMPARE(executed[1].title, "Save ZST Save-State File...");
     QCOMPARE(executed[1].initialDir, QDir::tempPath());
     // A cancelled Save As writes nothing and keeps the document's file.
-    QCOMPARE(f->window().StateFilePath, path);
+    QCOMPARE(f->window().document().path(), path);
     QCOMPARE(TakeShown(), Shown{});
 }
 
@@ -283,7 +286,7 @@ void TestDocumentLife::reloadKeepsThePageAndReadsTheFileAgain()
     QCOMPARE(f->currentPage(), "tsBoyInfo");
     QCOMPARE(f->text("eGold"), "777");
     QCOMPARE(f->window().windowTitle(), "Quernwick - Reload.ZST");
-    QCOMPARE(f->window().StateFileTime, DocumentFixture::fileTime(path));
+    QCOMPARE(f->window().document().fileTime(), DocumentFixture::fileTime(path));
     QVERIFY(f->commandsEnabled());
 }
 
@@ -291,13 +294,13 @@ void TestDocumentLife::failedReloadKeepsTheDocument()
 {
     const QString path = f->writeState("Gone.ZST", StateBuilder::demo());
     f->open(path);
-    const QByteArray bytes = BytesOf(f->window().Buffer.value());
+    const QByteArray bytes = BytesOf(f->window().document().state());
     QVERIFY(QFile::remove(path));
 
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     f->trigger("mFileReload");
     QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Warning, ReloadFailed, MessageBox::Buttons::Ok}}));
-    QCOMPARE(BytesOf(f->window().Buffer.value()), bytes);
+    QCOMPARE(BytesOf(f->window().document().state()), bytes);
     QCOMPARE(f->text("eGold"), "123456");
     QVERIFY(f->commandsEnabled());
     QCOMPARE(f->window().windowTitle(), "Quernwick - Reloading Gone.ZST");
@@ -317,7 +320,7 @@ void TestDocumentLife::recentFileOpens()
     QCOMPARE(TakeShown(), Shown{});
     QCOMPARE(f->text("eGold"), "1");
     QCOMPARE(f->currentPage(), "tsPartyInfo");
-    QCOMPARE(f->window().StateFilePath, first);
+    QCOMPARE(f->window().document().path(), first);
     QCOMPARE(f->window().MRUList, QStringList({first, second}));
 }
 
@@ -332,7 +335,7 @@ void TestDocumentLife::deletedRecentFileStaysInTheList()
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     f->trigger("mFileMRU2");
     QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Information, LoadFailed, MessageBox::Buttons::Ok}}));
-    QVERIFY(!f->window().Buffer);
+    QVERIFY(!f->window().document().isOpen());
     QVERIFY(f->commandsDisabled());
     QCOMPARE(f->window().MRUList, QStringList({second, first}));
     QVERIFY(f->action("mFileMRU2")->isEnabled());
@@ -363,8 +366,8 @@ void TestDocumentLife::commandLineOpensLikeARecentFile()
     // Kept whole and in the platform's form, so that the recent file does not depend on the
     // folder the program started in and matches the one the open dialog gives.
     const QString whole = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    QCOMPARE(f->window().StateFilePath, whole);
     if (exists) {
+        QCOMPARE(f->window().document().path(), whole);
         QCOMPARE(TakeShown(), Shown{});
         QCOMPARE(f->window().windowTitle(), "Quernwick - Started.ZST");
         QVERIFY(f->commandsEnabled());
@@ -413,7 +416,7 @@ void TestDocumentLife::editsReachTheFileAndNothingElse()
     f->trigger("mFileSave");
     QCOMPARE(TakeShown(), Shown{});
     QCOMPARE(FirstDifference(DocumentFixture::readFile(path), BytesOf(expected)), "same");
-    QCOMPARE(f->window().StateFileTime, DocumentFixture::fileTime(path));
+    QCOMPARE(f->window().document().fileTime(), DocumentFixture::fileTime(path));
 }
 
 void TestDocumentLife::saveAsksAboutAnOutsideChange_data()
@@ -443,7 +446,7 @@ void TestDocumentLife::saveAsksAboutAnOutsideChange()
     QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Warning, ChangedOutside, MessageBox::Buttons::YesNo}}));
     QCOMPARE(DocumentFixture::readFile(path), BytesOf(written ? DemoWithGold(55) : outside));
     if (written)
-        QCOMPARE(f->window().StateFileTime, DocumentFixture::fileTime(path));
+        QCOMPARE(f->window().document().fileTime(), DocumentFixture::fileTime(path));
 }
 
 void TestDocumentLife::saveRightAfterASaveDoesNotAsk()
@@ -458,13 +461,13 @@ void TestDocumentLife::saveRightAfterASaveDoesNotAsk()
     QCOMPARE(DocumentFixture::readFile(path), BytesOf(DemoWithGold(2)));
 }
 
-void TestDocumentLife::saveAsKeepsTheDocumentsName()
+void TestDocumentLife::saveAsMovesTheDocument()
 {
     const QString first = f->writeState("First.ZST", StateBuilder::demo());
     const QString chosen = f->writeState("Chosen.ZST", DemoWithGold(5));
     f->open(first);
     // Two files written one after the other may share a time on a coarse file system.
-    DocumentFixture::setFileTime(chosen, f->window().StateFileTime.value() + 7s);
+    DocumentFixture::setFileTime(chosen, f->window().document().fileTime().value() + 7s);
     f->control<TrsEdit>("eGold")->setValue(111);
 
     TFileDialog::setNextFileName(chosen);
@@ -473,7 +476,10 @@ void TestDocumentLife::saveAsKeepsTheDocumentsName()
     // Another file has another time, so the question comes up.
     QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Warning, ChangedOutside, MessageBox::Buttons::YesNo}}));
     QCOMPARE(DocumentFixture::readFile(chosen), BytesOf(DemoWithGold(111)));
-    QCOMPARE(f->window().windowTitle(), "Quernwick - First.ZST");
+    // From now on the document is the chosen file: the caption names it, and Save, Reload and
+    // the watch all take it.
+    QCOMPARE(f->window().windowTitle(), "Quernwick - Chosen.ZST");
+    QCOMPARE(f->window().document().path(), chosen);
     QCOMPARE(f->window().MRUList, QStringList{first});
 
     f->control<TrsEdit>("eGold")->setValue(222);
@@ -482,9 +488,60 @@ void TestDocumentLife::saveAsKeepsTheDocumentsName()
     QCOMPARE(DocumentFixture::readFile(chosen), BytesOf(DemoWithGold(222)));
     QCOMPARE(DocumentFixture::readFile(first), BytesOf(StateBuilder::demo()));
 
+    f->rewriteLater(chosen, DemoWithGold(333), 5s);
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    f->window().Timer1Timer();
+    QCOMPARE(TakeShown().size(), 1);
+    QCOMPARE(f->text("eGold"), "333");
     f->trigger("mFileReload");
-    QCOMPARE(f->text("eGold"), "123456");
-    QCOMPARE(f->window().StateFilePath, first);
+    QCOMPARE(f->text("eGold"), "333");
+    QCOMPARE(f->window().document().path(), chosen);
+    QCOMPARE(f->window().windowTitle(), "Quernwick - Chosen.ZST");
+}
+
+void TestDocumentLife::unfinishedSaveAsKeepsTheDocument_data()
+{
+    QTest::addColumn<bool>("declined");
+    QTest::newRow("overwrite declined") << true;
+    QTest::newRow("write failed") << false;
+}
+
+// A Save As that writes nothing leaves Save, Reload and the caption on the document's file.
+void TestDocumentLife::unfinishedSaveAsKeepsTheDocument()
+{
+    QFETCH(bool, declined);
+    const QString first = f->writeState("First.ZST", StateBuilder::demo());
+    const QString chosen = f->writeState("Chosen.ZST", DemoWithGold(5));
+    f->open(first);
+    DocumentFixture::setFileTime(chosen, f->window().document().fileTime().value() + 7s);
+    f->control<TrsEdit>("eGold")->setValue(111);
+
+    TFileDialog::setNextFileName(chosen);
+    MessageBox::setNextAnswer(declined ? MessageBox::Answer::No : MessageBox::Answer::Yes);
+    std::optional<FileSizeLimit> limit;
+    if (!declined) {
+        // Writing stops short, as on a full disk: first the backup (saved without one), then
+        // the state itself.
+        limit.emplace(1000);
+        if (!limit->isSet())
+            QSKIP("this platform cannot limit the length of a file");
+        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+        MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+    }
+    f->trigger("mFileSaveAs");
+    limit.reset();
+    const Shown shown = TakeShown();
+    QCOMPARE(shown.size(), declined ? 1 : 3);
+    if (!declined)
+        QCOMPARE(std::get<MessageBox::Kind>(shown.last()), MessageBox::Kind::Error);
+    QCOMPARE(DocumentFixture::readFile(chosen), BytesOf(DemoWithGold(5)));
+    QCOMPARE(f->window().document().path(), first);
+    QCOMPARE(f->window().windowTitle(), "Quernwick - First.ZST");
+
+    f->trigger("mFileSave");
+    QCOMPARE(TakeShown(), Shown{});
+    QCOMPARE(DocumentFixture::readFile(first), BytesOf(DemoWithGold(111)));
+    QCOMPARE(DocumentFixture::readFile(chosen), BytesOf(DemoWithGold(5)));
 }
 
 void TestDocumentLife::saveReportsAVanishedFile()

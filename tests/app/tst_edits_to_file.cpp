@@ -19,7 +19,7 @@
 
 namespace {
 
-const char *const CharacterPage[CharacterCount] = {"tsBoyInfo", "tsGirlInfo", "tsSpriteInfo"};
+const char *const CharacterPageName[CharacterCount] = {"tsBoyInfo", "tsGirlInfo", "tsSpriteInfo"};
 const char *const NameBox[CharacterCount] = {"eBoyName", "eGirlName", "eSpriteName"};
 const char *const NameHint[CharacterCount] = {"Boy's name", "Girl's name", "Sprite's name"};
 
@@ -108,10 +108,10 @@ void TestEditsToFile::namesTypedKeyByKey()
     }
     const QString path = f->writeState("Names.ZST", state);
     f->open(path);
-    QCOMPARE(f->window().GirlPresent, character != 1 || present);
+    QCOMPARE(f->window().document().isPresent(1), character != 1 || present);
 
     // An absent character's page is hidden and her box left as loaded.
-    TrsEdit *box = present ? typeInto(CharacterPage[character], NameBox[character], typed)
+    TrsEdit *box = present ? typeInto(CharacterPageName[character], NameBox[character], typed)
                            : f->control<TrsEdit>(NameBox[character]);
     QCOMPARE(box->text(), shown);
     // Saved from another page, so that a refusal must bring the name's page to the front.
@@ -130,7 +130,7 @@ void TestEditsToFile::namesTypedKeyByKey()
         QCOMPARE(boxes[0].text,
                  QString("Couldn't Save: The %1 needs at least three letters.").arg(NameHint[character]));
         QCOMPARE(TFileDialog::takeExecuted().size(), 0);
-        QCOMPARE(f->currentPage(), CharacterPage[character]);
+        QCOMPARE(f->currentPage(), CharacterPageName[character]);
         QCOMPARE(QApplication::focusWidget(), box);
         QCOMPARE(FirstDifference(DocumentFixture::readFile(path), BytesOf(state)), "same");
         return;

@@ -3,6 +3,7 @@
 
 #include "app/MainWindow.h"
 #include "game/GameDefs.h"
+#include "pages/EquipmentPage.h"
 #include "support/ColumnMenu.h"
 #include "support/Dialogs.h"
 #include "support/rsFlyover.h"
@@ -79,8 +80,6 @@ private slots:
     void piecesArePackedToTheFront();
     void choosingFromTheMenu_data();
     void choosingFromTheMenu();
-    void unexpectedFirstFieldIsReported_data();
-    void unexpectedFirstFieldIsReported();
 
 private:
     void load(const StateBuffer &state);
@@ -91,6 +90,9 @@ private:
     void choose(TrsFlyOverButton *button, int entry);
 
     std::unique_ptr<TfmMain> window;
+    // What the page loads from and saves into, and the state the model is written to.
+    PartyModel party;
+    StateBuffer stored;
 };
 
 void TestEquipmentPage::init()
@@ -113,16 +115,20 @@ void TestEquipmentPage::cleanup()
 
 void TestEquipmentPage::load(const StateBuffer &state)
 {
-    window->Buffer = state;
-    for (const int firstField : {4, 15, 26})
-        window->GetEquipmentValues(firstField);
+    stored = state;
+    party = PartyModel::Read(stored);
+    auto *page = window->findChild<EquipmentPage *>();
+    for (const ArmorGroup group : {ArmorGroup::HeadGear, ArmorGroup::BodyArmor, ArmorGroup::WristArmor})
+        page->GetEquipmentValues(group, party);
 }
 
 const StateBuffer &TestEquipmentPage::save()
 {
-    for (const int firstField : {4, 15, 26})
-        window->PutEquipmentValues(firstField);
-    return *window->Buffer;
+    auto *page = window->findChild<EquipmentPage *>();
+    for (const ArmorGroup group : {ArmorGroup::HeadGear, ArmorGroup::BodyArmor, ArmorGroup::WristArmor})
+        page->PutEquipmentValues(group, party);
+    party.writeArmor(stored);
+    return stored;
 }
 
 TrsFlyOverButton *TestEquipmentPage::buttonOf(const GroupNames &group, int slot) const
@@ -210,10 +216,10 @@ void TestEquipmentPage::emptyGroupEmptiesAllItsFields()
     load(StateBuilder(5).buffer());
     // Whatever the fields hold by now, a group of empty slots writes eleven empty bytes.
     for (int field = 4; field <= 36; ++field)
-        SetFieldByte(*window->Buffer, field, 0x41);
+        SetFieldByte(stored, field, 0x41);
     save();
     for (const int firstField : {4, 15, 26})
-        QCOMPARE(GroupBytes(*window->Buffer, firstField), Packed({}));
+        QCOMPARE(GroupBytes(stored, firstField), Packed({}));
 }
 
 void TestEquipmentPage::piecesArePackedToTheFront_data()
@@ -246,7 +252,7 @@ void TestEquipmentPage::piecesArePackedToTheFront()
     QCOMPARE(markOf(names, 5), "G");
 
     QCOMPARE(GroupBytes(save(), names.firstField), Packed({slot2, slot5}));
-    load(*window->Buffer);
+    load(stored);
     QCOMPARE(buttonOf(names, 1)->text(), caption2);
     QCOMPARE(markOf(names, 1), " ");
     QCOMPARE(buttonOf(names, 2)->text(), caption5);
@@ -295,44 +301,6 @@ void TestEquipmentPage::choosingFromTheMenu()
     QCOMPARE(pressed->fontColor(), entry == 0 ? QColor(Qt::black) : Green);
     QCOMPARE(markOf(names, slot), mark);
     QCOMPARE(GroupBytes(save(), names.firstField), saved);
-}
-
-void TestEquipmentPage::unexpectedFirstFieldIsReported_data()
-{
-    QTest::addColumn<bool>("putting");
-    QTest::addColumn<QString>("text");
-
-    QTest::newRow("get") << false << "Unexpected equipment index value in GetEquipmentValues: 5";
-    QTest::newRow("put") << true << "Unexpected equipment index value in PutEquipmentValues: 5";
-}
-
-void TestEquipmentPage::unexpectedFirstFieldIsReported()
-{
-    QFETCH(bool, putting);
-    QFETCH(QString, text);
-
-    StateBuilder state(13);
-    SetFieldByte(state.buffer(), 4, 0x94);
-    load(state.buffer());
-    // Something for a wrongly chosen group to overwrite.
-    SetFieldByte(*window->Buffer, 5, 0x41);
-    SetFieldByte(*window->Buffer, 16, 0x41);
-    const StateBuffer before = *window->Buffer;
-
-    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
-    if (putting)
-        window->PutEquipmentValues(5);
-    else
-        window->GetEquipmentValues(5);
-
-    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
-    QCOMPARE(shown[0].buttons, MessageBox::Buttons::Ok);
-    QCOMPARE(shown[0].text, text);
-    QVERIFY(window->Buffer->bytes == before.bytes);
-    QCOMPARE(buttonOf(Group("head"), 1)->text(), "Faerie Crown");
-    QCOMPARE(buttonOf(Group("head"), 2)->text(), "<nothing>");
 }
 
 QTEST_MAIN(TestEquipmentPage)

@@ -7,6 +7,7 @@
 #include "tests/support/DialogQueue.h"
 #include "tools/StateBuilder.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTimer>
@@ -66,7 +67,7 @@ void TestFileWatch::init()
     QVERIFY(f->isValid());
     path = f->writeState("Watched.ZST", StateBuilder::demo());
     f->open(path);
-    QVERIFY(f->window().Buffer);
+    QVERIFY(f->window().document().isOpen());
 }
 
 void TestFileWatch::cleanup()
@@ -92,11 +93,10 @@ void TestFileWatch::completeRewriteIsOffered()
     MessageBox::setNextAnswer(answer);
     f->window().Timer1Timer();
     QCOMPARE(TakeQuestions(), 1);
-    QVERIFY(!ModalBusy);
     if (answer == MessageBox::Answer::Yes) {
         QCOMPARE(f->text("eGold"), "31");
         QCOMPARE(f->currentPage(), "tsWeaponInfo");
-        QCOMPARE(f->window().StateFileTime, DocumentFixture::fileTime(path));
+        QCOMPARE(f->window().document().fileTime(), DocumentFixture::fileTime(path));
         f->window().Timer1Timer();
         QCOMPARE(TakeQuestions(), 0);
     } else {
@@ -122,6 +122,7 @@ void TestFileWatch::watchKeepsQuiet()
 {
     QFETCH(Change, change);
     const StateBuffer rewritten = DemoWithGold(31);
+    std::unique_ptr<QDialog> modal;
     switch (change) {
     case Change::OtherLength:
         f->rewriteLater(path, rewritten, 1s, CompleteStateSize - 1);
@@ -137,15 +138,17 @@ void TestFileWatch::watchKeepsQuiet()
         break;
     case Change::ModalDialogOpen:
         f->rewriteLater(path, rewritten, 1s);
-        ModalBusy = true;
+        // Any modal dialog at all: what it is does not matter.
+        modal = std::make_unique<QDialog>(&f->window());
+        modal->setModal(true);
+        modal->show();
         break;
     case Change::NoDocument:
         // An unreadable file leaves no document; the one watched before is then rewritten.
         MessageBox::setNextAnswer(MessageBox::Answer::Ok);
         f->open(f->path("Missing.ZST"));
         MessageBox::takeShown();
-        f->window().StateFilePath = path;
-        f->rewriteLater(path, rewritten, 1s);
+        DocumentFixture::setFileTime(path, DocumentFixture::fileTime(path) + 60s);
         break;
     }
 

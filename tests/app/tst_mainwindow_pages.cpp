@@ -84,6 +84,8 @@ void TestMainWindowPages::init()
 {
     QVERIFY(store.startTest());
     window = std::make_unique<TfmMain>();
+    // Every page, as the program has them once its window has painted.
+    window->BuildPages();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 }
@@ -278,7 +280,11 @@ void TestMainWindowPages::weaponRows()
     for (int n = 1; n <= 8; ++n) {
         const QString number = QString::number(n);
         auto *picture = control<QLabel>("imgW" + number + "Equipped");
-        QCOMPARE(picture->property("tag"), QVariant(0));
+        // Nobody holds a weapon yet: the picture shows no head.
+        const QImage shown = picture->pixmap().toImage();
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                QCOMPARE(qAlpha(shown.pixel(x, y)), 0);
         QCOMPARE(picture->contextMenuPolicy(), Qt::CustomContextMenu);
         QCOMPARE(control<QLabel>("labW" + number + "Name")->text(), captions[n - 1]);
         auto *level = control<TrsEdit>("eLevWeapon" + number);

@@ -93,6 +93,8 @@ void TestMainWindowShell::init()
 {
     QVERIFY(store.startTest());
     window = std::make_unique<TfmMain>();
+    // Every page, as the program has them once its window has painted.
+    window->BuildPages();
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
 }

@@ -299,7 +299,7 @@ void TestPagePasses::applyGoodies()
 
     f->action("mGoodiesApply")->trigger();
     // The controls change, the state only with the save.
-    QCOMPARE(f->window().Buffer->bytes, stored.bytes);
+    QCOMPARE(f->window().document().state().bytes, stored.bytes);
     if (items) {
         QStringList counts;
         for (const QString &box : CountBoxes)

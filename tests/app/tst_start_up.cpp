@@ -46,9 +46,15 @@ QStringList Controls(const TfmMain &window)
     return controls;
 }
 
+// Looks without building: findControl would build the pages it searches.
+bool Built(const TfmMain &window, const char *control)
+{
+    return window.findChild<QWidget *>(control) != nullptr;
+}
+
 void WaitForHiddenPages(const TfmMain &window)
 {
-    QTRY_VERIFY(window.findControl("eBoyName"));
+    QTRY_VERIFY(Built(window, "eBoyName"));
 }
 
 }  // namespace
@@ -74,9 +80,10 @@ void TestStartUp::init()
 
 void TestStartUp::hiddenPagesFollowTheFirstPaint()
 {
-    TfmMain started(nullptr, TfmMain::HiddenPages::Later);
-    QVERIFY(started.findControl("eGold"));
-    QVERIFY(!started.findControl("eBoyName"));
+    TfmMain started;
+    QVERIFY(Built(started, "eGold"));
+    for (const char *hidden : {"gpHeadGear", "gpWeapons", "eBoyName", "eGirlName", "eSpriteName", "pWeapons"})
+        QVERIFY2(!Built(started, hidden), hidden);
     StartMainWindow(started, QString());
     QVERIFY(QApplication::windowIcon().isNull());
     WaitForHiddenPages(started);
@@ -88,6 +95,7 @@ void TestStartUp::hiddenPagesFollowTheFirstPaint()
     }
 
     TfmMain whole;
+    whole.BuildPages();
     whole.show();
     QVERIFY(QTest::qWaitForWindowExposed(&whole));
     QCOMPARE(Controls(started), Controls(whole));
@@ -101,14 +109,17 @@ void TestStartUp::fileNamedAtStartFillsEveryPage()
     const StateBuffer demo = StateBuilder::demo();
     QVERIFY(SaveStateFile(path, demo, demo.length()));
 
-    TfmMain started(nullptr, TfmMain::HiddenPages::Later);
+    TfmMain started;
     StartMainWindow(started, path);
-    QCOMPARE(ControlOf<QLineEdit>(started, "eBoyName")->text(), "RANDI");
-    QCOMPARE(ControlOf<QLineEdit>(started, "eGold")->text(), "123456");
+    // Only the page in front is built and filled before the first paint.
+    QCOMPARE(started.findChild<QLineEdit *>("eGold")->text(), "123456");
+    QVERIFY(!Built(started, "eBoyName"));
     WaitForHiddenPages(started);
+    QCOMPARE(ControlOf<QLineEdit>(started, "eBoyName")->text(), "RANDI");
     QCOMPARE(started.windowTitle(), "Quernwick - Start.ZST");
 
     TfmMain whole;
+    whole.BuildPages();
     whole.show();
     whole.OpenNamedFile(path);
     QVERIFY(QTest::qWaitForWindowExposed(&whole));

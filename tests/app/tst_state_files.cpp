@@ -138,7 +138,7 @@ void TestStateFiles::watchOffersOnlyWholeFiles()
     f->open(path);
 
     f->writeFile("watched", rewritten);
-    DocumentFixture::setFileTime(path, f->window().StateFileTime.value() + 1s);
+    DocumentFixture::setFileTime(path, f->window().document().fileTime().value() + 1s);
     if (offered)
         MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     f->window().Timer1Timer();
@@ -182,7 +182,7 @@ void TestStateFiles::saveAsStaysInTheFamily()
     if (written) {
         QCOMPARE(TakeShown().size(), 1);
         QCOMPARE(DocumentFixture::readFile(targetPath), FileOf(kind));
-        QCOMPARE(f->window().StateFilePath, targetPath);
+        QCOMPARE(f->window().document().path(), targetPath);
         return;
     }
     const QString family = FamilyName(StateFiles::KindNamed(kind).family);
@@ -191,7 +191,7 @@ void TestStateFiles::saveAsStaysInTheFamily()
                                                + " save state.  Save As writes only into a save state of the same "
                                                  "emulator as the open one."}}));
     QCOMPARE(DocumentFixture::readFile(targetPath), target);
-    QCOMPARE(f->window().StateFilePath, path);
+    QCOMPARE(f->window().document().path(), path);
 }
 
 void TestStateFiles::refusedFilesChangeNothing_data()
@@ -215,7 +215,7 @@ void TestStateFiles::refusedFilesChangeNothing()
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     f->open(path);
     QCOMPARE(TakeShown(), QList({std::pair{MessageBox::Kind::Warning, message}}));
-    QVERIFY(!f->window().Buffer);
+    QVERIFY(!f->window().document().isOpen());
     QVERIFY(f->commandsDisabled());
     QCOMPARE(f->window().windowTitle(), unusable ? "Quernwick" : "Quernwick - good.ZST");
     QCOMPARE(f->statusText().startsWith("Unusable"), unusable);
@@ -260,7 +260,7 @@ void TestStateFiles::droppedFileOpensAsOpenWould()
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     QVERIFY(drop(f->writeFile("other.bst", "BST1 and more")));
     QCOMPARE(TakeShown(), QList({std::pair{MessageBox::Kind::Warning, Refused}}));
-    QVERIFY(!f->window().Buffer);
+    QVERIFY(!f->window().document().isOpen());
 
     QMimeData text;
     text.setText("not a file");

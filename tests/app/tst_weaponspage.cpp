@@ -5,7 +5,9 @@
 #include "WindowControl.h"
 #include "dialogs/dlSkill.h"
 #include "game/GameDefs.h"
+#include "pages/WeaponsPage.h"
 #include "support/Dialogs.h"
+#include "tests/support/TestConfigHome.h"
 #include "tools/StateBuilder.h"
 
 #include <QAction>
@@ -15,8 +17,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -84,11 +89,14 @@ private slots:
     void skillButtonOpensTheDialog();
 
 private:
+    // Opens the state in the window.
     void load(const StateBuffer &state);
+    // The ring bytes the page writes with a save, and the holder the page keeps for weapon w.
+    QList<int> savedRing() const;
+    int tagOf(int w) const;
     QLabel *picture(int w) const { return control<QLabel>(QString("imgW%1Equipped").arg(w + 1)); }
     QLabel *nameLabel(int w) const { return control<QLabel>(QString("labW%1Name").arg(w + 1)); }
     TrsEdit *levelBox(int w) const { return control<TrsEdit>(QString("eLevWeapon%1").arg(w + 1)); }
-    int tagOf(int w) const { return picture(w)->property("tag").toInt(); }
     // Opens the holder menu on weapon w's picture with a right click and picks an entry by its key.
     void chooseHolder(int w, Qt::Key key);
 
@@ -98,22 +106,21 @@ private:
         return ControlOf<T>(*window, name);
     }
 
+    QTemporaryDir files;
     std::unique_ptr<TfmMain> window;
 };
 
 void TestWeaponsPage::init()
 {
     MessageBox::setTestMode(true);
-    ModalBusy = false;
+    QVERIFY(files.isValid());
+    QVERIFY(UseOwnSettingsStore(files.filePath("settings")));
     window = std::make_unique<TfmMain>();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     auto *pages = control<QTabWidget>("PageControl1");
     pages->setEnabled(true);
     pages->setCurrentWidget(window->findControl("tsWeaponInfo"));
-    // As with the whole party present.
-    window->findChild<QAction *>("pWeaponEquippedGirl")->setEnabled(true);
-    window->findChild<QAction *>("pWeaponEquippedSprite")->setEnabled(true);
 }
 
 void TestWeaponsPage::cleanup()
@@ -124,8 +131,27 @@ void TestWeaponsPage::cleanup()
 
 void TestWeaponsPage::load(const StateBuffer &state)
 {
-    window->Buffer = state;
-    window->GetWeaponValues();
+    const QString path = files.filePath("Weapons.ZST");
+    QVERIFY(SaveStateFile(path, state, state.length()));
+    window->OpenNamedFile(path);
+    QVERIFY(window->document().isOpen());
+    control<QTabWidget>("PageControl1")->setCurrentWidget(window->findControl("tsWeaponInfo"));
+    // As with the whole party present.
+    window->findChild<QAction *>("pWeaponEquippedGirl")->setEnabled(true);
+    window->findChild<QAction *>("pWeaponEquippedSprite")->setEnabled(true);
+}
+
+QList<int> TestWeaponsPage::savedRing() const
+{
+    window->SaveScreens();
+    return Ring(window->document().state());
+}
+
+int TestWeaponsPage::tagOf(int w) const
+{
+    PartyModel party = PartyModel::Read(window->document().state());
+    window->findChild<WeaponsPage *>()->PutWeaponValues(party);
+    return party.weapons[std::size_t(w)].holder;
 }
 
 void TestWeaponsPage::chooseHolder(int w, Qt::Key key)
@@ -189,9 +215,8 @@ void TestWeaponsPage::rowShowsAndSavesTheRingByte()
         levelBox(weapon)->setText(typed);
         levelBox(weapon)->commit();
     }
-    window->PutWeaponValues();
     ring[weapon] = saved;
-    QCOMPARE(Ring(*window->Buffer), ring);
+    QCOMPARE(savedRing(), ring);
 }
 
 void TestWeaponsPage::holderMenu_data()
@@ -222,11 +247,11 @@ void TestWeaponsPage::holderMenu()
         if (w != 7)
             QCOMPARE(IsBlank(picture(w)), tags[w] == 0);
     }
-    window->PutWeaponValues();
+    const QList<int> saved = savedRing();
     const QList<int> levels{0x00, 0x01, 0x01, 0x02, 0x03, 0x02, 0x04};
     for (int w = 0; w < 7; ++w)
-        QCOMPARE(FieldByte(*window->Buffer, RingField + w), levels[w] | tags[w] << 6);
-    QCOMPARE(FieldByte(*window->Buffer, RingField + 7), 255);
+        QCOMPARE(saved[w], levels[w] | tags[w] << 6);
+    QCOMPARE(saved[7], 255);
 }
 
 void TestWeaponsPage::repair_data()
@@ -262,7 +287,7 @@ void TestWeaponsPage::repair()
 
     control<QPushButton>("btnWeaponFix")->click();
     ring[Sword] = repaired;
-    QCOMPARE(Ring(*window->Buffer), ring);
+    QCOMPARE(Ring(window->document().state()), ring);
     QCOMPARE(nameLabel(Sword)->text(), label);
     QCOMPARE(levelBox(Sword)->isEnabled(), repaired != 255);
     if (repaired != 255) {
@@ -287,7 +312,7 @@ void TestWeaponsPage::repairDropsUnsavedChanges()
     QCOMPARE(tagOf(Sword), 1);
     QCOMPARE(tagOf(2), 2);
     QCOMPARE(levelBox(Sword)->text(), "2");
-    QCOMPARE(Ring(*window->Buffer), Ring(state.buffer()));
+    QCOMPARE(Ring(window->document().state()), Ring(state.buffer()));
 }
 
 void TestWeaponsPage::skillButtonOpensTheDialog_data()
@@ -309,9 +334,13 @@ void TestWeaponsPage::skillButtonOpensTheDialog()
     state.setName(1, "PRIMM").setName(2, "POPOI").setWeapon(0, 1, 1);
     load(state.buffer());
 
+    // The emulator rewrites the file while the dialog is open.
+    std::filesystem::last_write_time(FileSystemPath(window->document().path()),
+                                     window->document().fileTime().value() + std::chrono::seconds(60));
+
     struct Seen {
         bool open = false;
-        bool busy = false;
+        int questions = 0;  // asked by the watch while the dialog was open
         bool ownedByWindow = false;
         QString title;
     } seen;
@@ -321,19 +350,23 @@ void TestWeaponsPage::skillButtonOpensTheDialog()
         auto *dialog = qobject_cast<TdlgSkill *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        seen = {true, ModalBusy, dialog->parent() == window.get(), dialog->windowTitle()};
+        window->Timer1Timer();
+        window->AppActivate();
+        seen = {true, int(MessageBox::takeShown().size()), dialog->parent() == window.get(), dialog->windowTitle()};
         dialog->reject();
     });
     inDialog.start(0);
 
-    QVERIFY(!ModalBusy);
     control<QPushButton>(button)->click();
     QVERIFY(seen.open);
-    QVERIFY(seen.busy);
+    QCOMPARE(seen.questions, 0);
     QVERIFY(seen.ownedByWindow);
     QCOMPARE(seen.title, title);
-    QVERIFY(!ModalBusy);
     QVERIFY(window->findChildren<TdlgSkill *>().isEmpty());
+    // Once it is closed, the watch asks again.
+    MessageBox::setNextAnswer(MessageBox::Answer::No);
+    window->Timer1Timer();
+    QCOMPARE(MessageBox::takeShown().size(), 1);
 }
 
 QTEST_MAIN(TestWeaponsPage)

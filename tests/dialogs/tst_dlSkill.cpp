@@ -4,6 +4,7 @@
 #include "dialogs/dlSkill.h"
 #include "game/FieldAccess.h"
 #include "game/GameDefs.h"
+#include "game/PartyModel.h"
 #include "state/ZSTproc.h"
 #include "support/Dialogs.h"
 #include "tests/support/DialogQueue.h"
@@ -73,12 +74,18 @@ QString firstDifference(const StateBuffer &expected, const StateBuffer &actual)
     return {};
 }
 
+// The dialog as the window opens it: on the party read from the state, an accepted edit
+// going into the state at once.
 std::unique_ptr<TdlgSkill> showDialog(StateBuffer &state, int kind, int character)
 {
     auto dialog = std::make_unique<TdlgSkill>();
+    auto party = std::make_shared<PartyModel>(PartyModel::Read(state));
     dialog->setSkillKind(kind);
     dialog->setCharacter(character);
-    dialog->setStateBuffer(&state);
+    dialog->setParty(party.get());
+    QObject::connect(dialog.get(), &QDialog::accepted, [party, &state, kind, character] {
+        party->writeSkills(state, character - 1, kind == 1 ? ::SkillKind::Magic : ::SkillKind::Weapon);
+    });
     dialog->show();
     return dialog;
 }

@@ -1,24 +1,41 @@
-// The "Party Info" page: gold, the four special items and the counts of the item ring.
+// The "Party Info" page: gold, the four key items and the counts of the item ring.
 
-#include "app/MainWindow.h"
+#include "pages/PartyPage.h"
+
 #include "app/pictures/Pictures.h"
+#include "pages/PageKit.h"
+#include "support/Controls.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 
-void TfmMain::CreatePartyPage()
+using namespace PageKit;
+
+namespace {
+
+// The entry of clbUtilItems for key item 6..9, whose order differs from the list's
+// (Magic Rope, Moogle Belt, Midge Mallet, Flammie Drum).
+constexpr int UtilItemEntry(int item)
 {
-    labGold = CreateLabel(tsPartyInfo, "labGold", "Gold:", {8, 8});
-    eGold = CreateValueBox(tsPartyInfo,
+    constexpr int entries[] = {0, 3, 1, 2};  // Magic Rope, Flammie Drum, Moogle Belt, Midge Mallet
+    return entries[item - 6];
+}
+
+}  // namespace
+
+void PartyPage::create()
+{
+    CreateLabel(this, "labGold", "Gold:", {8, 8});
+    eGold = CreateValueBox(this,
                            {.name = "eGold",
                             .format = TrsEdit::Format::Integer,
-                            .maxValue = 9999999,
+                            .maxValue = PartyLimits::Gold,
                             .options = TrsEdit::soMinMaxUsed | TrsEdit::soShowZero,
                             .hint = "Gold Pieces"},
                            {8, 24, 56, 22});
 
-    gpPartyItems = CreateGroupBox(tsPartyInfo, "gpPartyItems", "Utility Items", {8, 56, 129, 186});
+    gpPartyItems = CreateGroupBox(this, "gpPartyItems", "Utility Items", {8, 56, 129, 186});
     clbUtilItems = CreateCheckList(gpPartyItems, "clbUtilItems",
                                    {"Magic Rope", "Moogle Belt", "Midge Mallet", "Flammie Drum"}, {8, 16, 113, 56},
                                    "Shows which of these items the party has.");
@@ -26,7 +43,7 @@ void TfmMain::CreatePartyPage()
     const auto count = [](const char *name, const char *hint) {
         return ValueBoxSpec{.name = name,
                             .format = TrsEdit::Format::Integer,
-                            .maxValue = 7,
+                            .maxValue = PartyLimits::ItemCount,
                             .maxChars = 1,
                             .options = TrsEdit::soMinMaxUsed,
                             .hint = hint};
@@ -59,8 +76,8 @@ void TfmMain::CreatePartyPage()
                  eUnknownUtil});
 }
 
-TrsEdit *TfmMain::CreateItemRow(UtilityItem item, const char *pictureName, const char *markName,
-                                const ValueBoxSpec &design, QPoint pos)
+TrsEdit *PartyPage::CreateItemRow(UtilityItem item, const char *pictureName, const char *markName,
+                                  const ValueBoxSpec &design, QPoint pos)
 {
     CreatePicture(gpPartyItems, pictureName, UtilityItemPicture(item), pos + QPoint(0, 3));
     QLabel *mark = CreateLabel(gpPartyItems, markName, "X", pos + QPoint(19, 4));
@@ -68,4 +85,55 @@ TrsEdit *TfmMain::CreateItemRow(UtilityItem item, const char *pictureName, const
     SetFontColor(mark, clGreen);
     mark->adjustSize();
     return CreateValueBox(gpPartyItems, design, QRect(pos + QPoint(30, 0), QSize(18, 22)));
+}
+
+TrsEdit *PartyPage::ItemCountBox(int item) const
+{
+    switch (item) {
+    case 0: return eCandy;
+    case 1: return eChocolate;
+    case 2: return eRoyalJam;
+    case 3: return eWalnut;
+    case 4: return eMedHerbs;
+    case 5: return eCupOfWishes;
+    case 10: return eBarrels;
+    case 11: return eUnknownUtil;
+    default: return nullptr;
+    }
+}
+
+void PartyPage::load(const PartyModel &party)
+{
+    ClearControls(this);
+    for (int item = 0; item < ItemKinds; ++item) {
+        const int count = party.itemCounts[std::size_t(item)];
+        if (IsKeyItem(item))
+            SetTicked(clbUtilItems, UtilItemEntry(item), count > 0);
+        else
+            ItemCountBox(item)->setValue(count);
+    }
+    eGold->setValue(party.gold);
+}
+
+void PartyPage::save(PartyModel &party) const
+{
+    for (int item = 0; item < ItemKinds; ++item) {
+        int &count = party.itemCounts[std::size_t(item)];
+        if (IsKeyItem(item)) {
+            count = TickedEntries(clbUtilItems) & (1u << UtilItemEntry(item)) ? 1 : 0;
+        } else {
+            // The text, not the value: an emptied box counts as none.
+            bool isNumber = false;
+            const int typed = ItemCountBox(item)->text().toInt(&isNumber);
+            count = isNumber ? typed % 256 : 0;
+        }
+    }
+    party.gold = static_cast<std::uint32_t>(eGold->intValue());
+}
+
+void PartyPage::refillItems()
+{
+    // The healing items only: not the "?" item, nor the four of the list.
+    for (TrsEdit *box : {eCandy, eChocolate, eRoyalJam, eWalnut, eMedHerbs, eCupOfWishes, eBarrels})
+        box->setValue(4);
 }

@@ -1,7 +1,7 @@
 // What the pages are built from: labels, pictures, boxes, check lists and value boxes
 // with the fonts and colours the pages share.
 
-#include "app/MainWindow.h"
+#include "pages/PageKit.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -14,14 +14,16 @@
 
 #include <algorithm>
 
-QFont TfmMain::FixedPitchFont()
+namespace PageKit {
+
+QFont FixedPitchFont()
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(11);
     return font;
 }
 
-void TfmMain::SetFontColor(QWidget *control, QRgb color)
+void SetFontColor(QWidget *control, QRgb color)
 {
     // Only the enabled look: a disabled control greys its text like any other.
     QPalette palette = control->palette();
@@ -32,14 +34,14 @@ void TfmMain::SetFontColor(QWidget *control, QRgb color)
     control->setPalette(palette);
 }
 
-void TfmMain::SetBold(QWidget *control, bool bold)
+void SetBold(QWidget *control, bool bold)
 {
     QFont font = control->font();
     font.setBold(bold);
     control->setFont(font);
 }
 
-void TfmMain::SetTabChain(std::initializer_list<QWidget *> controls)
+void SetTabChain(std::initializer_list<QWidget *> controls)
 {
     QWidget *previous = nullptr;
     for (QWidget *control : controls) {
@@ -49,7 +51,7 @@ void TfmMain::SetTabChain(std::initializer_list<QWidget *> controls)
     }
 }
 
-QLabel *TfmMain::CreateLabel(QWidget *parent, const QString &name, const QString &caption, QPoint pos)
+QLabel *CreateLabel(QWidget *parent, const QString &name, const QString &caption, QPoint pos)
 {
     auto *label = new QLabel(caption, parent);
     label->setObjectName(name);
@@ -59,7 +61,7 @@ QLabel *TfmMain::CreateLabel(QWidget *parent, const QString &name, const QString
     return label;
 }
 
-QLabel *TfmMain::CreatePicture(QWidget *parent, const QString &name, const QIcon &picture, QPoint pos)
+QLabel *CreatePicture(QWidget *parent, const QString &name, const QIcon &picture, QPoint pos)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
@@ -68,7 +70,7 @@ QLabel *TfmMain::CreatePicture(QWidget *parent, const QString &name, const QIcon
     return label;
 }
 
-QGroupBox *TfmMain::CreateGroupBox(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry)
+QGroupBox *CreateGroupBox(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry)
 {
     auto *box = new QGroupBox(caption, parent);
     box->setObjectName(name);
@@ -85,7 +87,7 @@ QGroupBox *TfmMain::CreateGroupBox(QWidget *parent, const QString &name, const Q
     return box;
 }
 
-QListWidget *TfmMain::CreateCheckList(QWidget *parent, const QString &name, const QStringList &items,
+QListWidget *CreateCheckList(QWidget *parent, const QString &name, const QStringList &items,
                                       const QRect &geometry, const QString &hint)
 {
     auto *list = new QListWidget(parent);
@@ -110,7 +112,7 @@ QListWidget *TfmMain::CreateCheckList(QWidget *parent, const QString &name, cons
     return list;
 }
 
-QPushButton *TfmMain::CreateButton(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry,
+QPushButton *CreateButton(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry,
                                    const QString &hint)
 {
     auto *button = new QPushButton(caption, parent);
@@ -120,7 +122,7 @@ QPushButton *TfmMain::CreateButton(QWidget *parent, const QString &name, const Q
     return button;
 }
 
-TrsEdit *TfmMain::CreateValueBox(QWidget *parent, const ValueBoxSpec &design, const QRect &geometry)
+TrsEdit *CreateValueBox(QWidget *parent, const ValueBoxSpec &design, const QRect &geometry)
 {
     auto *box = new TrsEdit(parent);
     box->setObjectName(design.name);
@@ -140,3 +142,19 @@ TrsEdit *TfmMain::CreateValueBox(QWidget *parent, const ValueBoxSpec &design, co
     box->setStatusTip(design.hint);
     return box;
 }
+
+unsigned TickedEntries(const QListWidget *list)
+{
+    unsigned ticked = 0;
+    for (int entry = 0; entry < list->count(); ++entry)
+        if (list->item(entry)->checkState() == Qt::Checked)
+            ticked |= 1u << entry;
+    return ticked;
+}
+
+void SetTicked(QListWidget *list, int entry, bool ticked)
+{
+    list->item(entry)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+}  // namespace PageKit

@@ -1,4 +1,4 @@
-#include "state/StateBackups.h"
+#include "document/StateBackups.h"
 
 #include "state/AllOrNothingWrite.h"
 
@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -44,10 +48,12 @@ bool StateBackups::backUp(const QString &path, QString *reason)
         return false;
     }
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    QString backup = folder.filePath(fileName + u'.' + stamp + QStringLiteral(".bak"));
-    // Two saves within a millisecond: the later copy waits for the next free name.
+    // Put together, not formatted: a file name may hold "%1" itself.
+    const QString stamped = fileName + u'.' + stamp;
+    QString backup = folder.filePath(stamped + QStringLiteral(".bak"));
+    // Two saves within a millisecond: the later copy takes the next free number.
     for (int n = 1; QFileInfo::exists(backup); ++n)
-        backup = folder.filePath(QStringLiteral("%1.%2-%3.bak").arg(fileName, stamp).arg(n));
+        backup = folder.filePath(stamped + u'-' + QString::number(n) + QStringLiteral(".bak"));
 
     // The copy is written in full beside its final name before it takes that name.
     QFile source(path);
@@ -78,10 +84,26 @@ void StateBackups::noteWritten(const QString &path)
 
 void StateBackups::prune(const QString &fileName) const
 {
-    const QRegularExpression ofThisName(QStringLiteral("^%1\\.\\d{8}-\\d{6}-\\d{3}(-\\d+)?\\.bak$")
-                                            .arg(QRegularExpression::escape(fileName)));
-    QStringList backups = QDir(folder_).entryList(QDir::Files, QDir::Name).filter(ofThisName);
-    // Their names sort by their time stamps, oldest first.
-    while (backups.size() > KeptPerName)
-        QFile::remove(QDir(folder_).filePath(backups.takeFirst()));
+    const QRegularExpression ofThisName(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(fileName) + QStringLiteral("\\.(\\d{8}-\\d{6}-\\d{3})(?:-(\\d+))?\\.bak")));
+    // Oldest first: by time stamp, then by the number a copy of the same millisecond took
+    // (none before 1, 2 before 10).
+    struct Copy {
+        QString name;
+        QString stamp;
+        qlonglong number;
+    };
+    std::vector<Copy> copies;
+    for (const QString &name : QDir(folder_).entryList(QDir::Files)) {
+        const QRegularExpressionMatch match = ofThisName.match(name);
+        if (match.hasMatch())
+            copies.push_back({name, match.captured(1), match.captured(2).toLongLong()});
+    }
+    if (copies.size() <= std::size_t(KeptPerName))
+        return;
+    std::sort(copies.begin(), copies.end(), [](const Copy &a, const Copy &b) {
+        return std::tie(a.stamp, a.number) < std::tie(b.stamp, b.number);
+    });
+    for (std::size_t k = 0; k + KeptPerName < copies.size(); ++k)
+        QFile::remove(QDir(folder_).filePath(copies[k].name));
 }

@@ -1,13 +1,16 @@
-// The pages of the Boy, the Girl and the Sprite: one layout, told apart by names and hints.
+// The pages of the Boy, the Girl and the Sprite.
 
-#include "app/MainWindow.h"
+#include "pages/CharacterPage.h"
 
 #include "game/FieldAccess.h"
+#include "pages/PageKit.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+
+using namespace PageKit;
 
 namespace {
 
@@ -40,17 +43,112 @@ constexpr std::array<CharacterTexts, CharacterCount> Characters{{
 
 }  // namespace
 
-void TfmMain::CreateCharacterPages()
+CharacterPage::CharacterPage(int character, QWidget *parent)
+    : EditorPage(QStringLiteral("ts%1Info").arg(QLatin1String(Characters[std::size_t(character)].who)), parent),
+      character_(character)
 {
-    CharacterPages[0] = CreateCharacterPage(0, tsBoyInfo);
-    CharacterPages[1] = CreateCharacterPage(1, tsGirlInfo);
-    CharacterPages[2] = CreateCharacterPage(2, tsSpriteInfo);
 }
 
-TfmMain::TCharacterPage TfmMain::CreateCharacterPage(int character, QWidget *page)
+void CharacterPage::load(const PartyModel &party)
+{
+    const PartyCharacter &stored = party.characters[std::size_t(character_)];
+    eName->setText(stored.name);
+    GetCharacterValues(party);
+    // Hit points for all; magic points for the two who have them.
+    eHP->setValue(stored.hitPoints);
+    eHPmax->setValue(stored.maxHitPoints);
+    if (character_ != 0) {
+        eMP->setValue(stored.magicPoints);
+        eMPmax->setValue(stored.maxMagicPoints);
+    }
+    GetStatusValues(party);
+}
+
+void CharacterPage::save(PartyModel &party) const
+{
+    PartyCharacter &edited = party.characters[std::size_t(character_)];
+    edited.name = eName->text();
+    PutCharacterValues(party);
+    // Only the current points: the maxima are the game's to work out.
+    edited.hitPoints = static_cast<int>(eHP->intValue());
+    if (character_ != 0)
+        edited.magicPoints = static_cast<int>(eMP->intValue());
+    PutStatusValues(party);
+}
+
+void CharacterPage::GetCharacterValues(const PartyModel &party)
+{
+    const PartyCharacter &stored = party.characters[std::size_t(character_)];
+    // An absent character's boxes stay blank.
+    if (character_ != 0 && !stored.present)
+        return;
+    eExp->setValue(stored.experience);
+    // The game counts levels from 0; the box shows them from 1 and stops at 99.
+    eLevel->setValue(stored.shownLevel());
+    // Negative once the experience has passed the table's entry: shown as it is.
+    eNextLevel->setValue(static_cast<double>(stored.experienceToNextLevel(static_cast<std::uint32_t>(eExp->intValue()))));
+}
+
+void CharacterPage::PutCharacterValues(PartyModel &party) const
+{
+    // An absent character's hidden box is not taken: the stored experience stays.
+    PartyCharacter &edited = party.characters[std::size_t(character_)];
+    if (character_ == 0 || edited.present)
+        edited.experience = static_cast<std::uint32_t>(eExp->intValue());
+}
+
+void CharacterPage::GetStatusValues(const PartyModel &party)
+{
+    const std::uint16_t word = party.characters[std::size_t(character_)].status;
+    for (int entry = 0; entry < StatusCount; ++entry)
+        SetTicked(clbStatus, entry, (word & StatusMasks[std::size_t(entry)]) != 0);
+}
+
+void CharacterPage::PutStatusValues(PartyModel &party) const
+{
+    std::uint16_t &word = party.characters[std::size_t(character_)].status;
+    word &= KeptStatusBits;
+    const unsigned ticked = TickedEntries(clbStatus);
+    for (int entry = 0; entry < StatusCount; ++entry)
+        if (ticked & (1u << entry))
+            word |= StatusMasks[std::size_t(entry)];
+}
+
+void CharacterPage::setSkillButtons(bool anyWeapon, bool magic)
+{
+    btnWSkill->setEnabled(anyWeapon);
+    btnMSkill->setEnabled(magic);
+}
+
+std::optional<SkillKind> CharacterPage::skillsOf(const QPushButton *button) const
+{
+    if (button == btnWSkill)
+        return SkillKind::Weapon;
+    if (button == btnMSkill)
+        return SkillKind::Magic;
+    return std::nullopt;
+}
+
+void CharacterPage::restoreHitPoints()
+{
+    eHP->setValue(eHPmax->value());
+}
+
+void CharacterPage::restoreMagicPoints()
+{
+    eMP->setValue(eMPmax->value());
+}
+
+void CharacterPage::cureAilments()
+{
+    for (int entry = 0; entry < clbStatus->count(); ++entry)
+        SetTicked(clbStatus, entry, false);
+}
+
+void CharacterPage::create()
 {
     using Format = TrsEdit::Format;
-    const CharacterTexts &texts = Characters[character];
+    const CharacterTexts &texts = Characters[std::size_t(character_)];
     const QString who = texts.who;
     const auto slash = [&who](QWidget *parent, const char *name, QPoint pos) {
         QLabel *label = CreateLabel(parent, "lab" + who + name, "/", pos);
@@ -58,24 +156,21 @@ TfmMain::TCharacterPage TfmMain::CreateCharacterPage(int character, QWidget *pag
         label->adjustSize();
         return label;
     };
-    TCharacterPage c{};
-
     // Personal info, in pairs: name and level, experience and what the next level needs,
     // then the hit points beside the magic points.
-    c.gpInfo = CreateGroupBox(page, texts.infoBox, "Personal Info", {8, 8, 209, 161});
-    QWidget *info = c.gpInfo;
+    QGroupBox *info = CreateGroupBox(this, texts.infoBox, "Personal Info", {8, 8, 209, 161});
     CreateLabel(info, "lab" + who + "Name", "Name:", {8, 18});
-    c.eName = CreateValueBox(info, {.name = "e" + who + "Name", .maxChars = 6, .hint = texts.nameHint},
+    eName = CreateValueBox(info, {.name = "e" + who + "Name", .maxChars = 6, .hint = texts.nameHint},
                              {8, 32, 64, 22});
     // Only what the name slot can store; a space would end the name there.
-    c.eName->setUpperCase(true);
-    c.eName->setCharacterTest(IsNameLetter);
-    SetFontColor(c.eName, clGreen);
+    eName->setUpperCase(true);
+    eName->setCharacterTest(IsNameLetter);
+    SetFontColor(eName, clGreen);
     CreateLabel(info, "lab" + who + "Level", "Level:", {112, 18});
-    c.eLevel = CreateValueBox(info,
+    eLevel = CreateValueBox(info,
                               {.name = "e" + who + "Level",
                                .format = Format::Integer,
-                               .maxValue = 99,
+                               .maxValue = PartyLimits::Level,
                                .maxChars = 2,
                                .options = TrsEdit::soMinMaxUsed,
                                .enabled = false,
@@ -84,16 +179,16 @@ TfmMain::TCharacterPage TfmMain::CreateCharacterPage(int character, QWidget *pag
                               {112, 32, 28, 22});
 
     CreateLabel(info, "lab" + who + "Exp", "Experience:", {8, 62});
-    c.eExp = CreateValueBox(info,
+    eExp = CreateValueBox(info,
                             {.name = "e" + who + "Exp",
                              .format = Format::Integer,
-                             .maxValue = 9999999,
+                             .maxValue = PartyLimits::Experience,
                              .maxChars = 7,
                              .options = TrsEdit::soMinMaxUsed | TrsEdit::soShowZero | TrsEdit::soNumericOnly,
                              .hint = texts.expHint},
                             {8, 76, 64, 22});
     CreateLabel(info, "lab" + who + "NextLevel", "For Next Level:", {112, 62});
-    c.eNextLevel = CreateValueBox(info,
+    eNextLevel = CreateValueBox(info,
                                   {.name = "e" + who + "NextLevel",
                                    .format = Format::Integer,
                                    .maxChars = 8,
@@ -104,20 +199,20 @@ TfmMain::TCharacterPage TfmMain::CreateCharacterPage(int character, QWidget *pag
                                   {112, 76, 72, 22});
 
     CreateLabel(info, "lab" + who + "HP", "HP", {8, 106});
-    c.eHP = CreateValueBox(info,
+    eHP = CreateValueBox(info,
                            {.name = "e" + who + "HP",
                             .format = Format::Integer,
-                            .maxValue = 999,
+                            .maxValue = PartyLimits::HitPoints,
                             .maxChars = 3,
                             .options = TrsEdit::soMinMaxUsed | TrsEdit::soShowZero | TrsEdit::soNumericOnly,
                             .hint = texts.hpHint},
                            {8, 120, 32, 22});
     slash(info, "HPslash", {43, 124});
     CreateLabel(info, "lab" + who + "HPmax", "Max", {52, 106});
-    c.eHPmax = CreateValueBox(info,
+    eHPmax = CreateValueBox(info,
                               {.name = "e" + who + "HPmax",
                                .format = Format::Integer,
-                               .maxValue = 999,
+                               .maxValue = PartyLimits::HitPoints,
                                .maxChars = 3,
                                .options = TrsEdit::soMinMaxUsed,
                                .enabled = false,
@@ -130,10 +225,10 @@ TfmMain::TCharacterPage TfmMain::CreateCharacterPage(int character, QWidget *pag
                                            ? TrsEdit::soMinMaxUsed | TrsEdit::soShowZero | TrsEdit::soNumericOnly
                                            : TrsEdit::Options(TrsEdit::soMinMaxUsed);
     QLabel *mpLabel = CreateLabel(info, "lab" + who + "MP", "MP", {112, 106});
-    c.eMP = CreateValueBox(info,
+    eMP = CreateValueBox(info,
                            {.name = "e" + who + "MP",
                             .format = Format::Integer,
-                            .maxValue = 99,
+                            .maxValue = PartyLimits::MagicPoints,
                             .maxChars = 2,
                             .options = mpOptions,
                             .enabled = texts.hasMagic,
@@ -141,10 +236,10 @@ TfmMain::TCharacterPage TfmMain::CreateCharacterPage(int character, QWidget *pag
                            {112, 120, 28, 22});
     QLabel *mpSlash = slash(info, "MPslash", {143, 124});
     QLabel *mpMaxLabel = CreateLabel(info, "lab" + who + "MPmax", "Max", {152, 106});
-    c.eMPmax = CreateValueBox(info,
+    eMPmax = CreateValueBox(info,
                               {.name = "e" + who + "MPmax",
                                .format = Format::Integer,
-                               .maxValue = 99,
+                               .maxValue = PartyLimits::MagicPoints,
                                .maxChars = 2,
                                .options = TrsEdit::soMinMaxUsed,
                                .enabled = false,
@@ -154,18 +249,20 @@ TfmMain::TCharacterPage TfmMain::CreateCharacterPage(int character, QWidget *pag
     for (QLabel *label : {mpLabel, mpSlash, mpMaxLabel})
         label->setEnabled(texts.hasMagic);
 
-    c.gpSkills = CreateGroupBox(page, texts.skillsBox, "Skills", {8, 175, 209, 65});
-    c.btnWSkill = CreateButton(c.gpSkills, "btn" + who + "WSkill", "Weapon...", {16, 24, 81, 25}, "Weapon skill-levels");
-    c.btnMSkill = CreateButton(c.gpSkills, "btn" + who + "MSkill", "Magic...", {112, 24, 81, 25}, texts.magicSkillHint);
-    c.btnMSkill->setEnabled(texts.hasMagic);
+    QGroupBox *skills = CreateGroupBox(this, texts.skillsBox, "Skills", {8, 175, 209, 65});
+    btnWSkill = CreateButton(skills, "btn" + who + "WSkill", "Weapon...", {16, 24, 81, 25}, "Weapon skill-levels");
+    btnMSkill = CreateButton(skills, "btn" + who + "MSkill", "Magic...", {112, 24, 81, 25}, texts.magicSkillHint);
+    btnMSkill->setEnabled(texts.hasMagic);
 
-    CreateLabel(page, "lab" + who + "Status", "Status:", {232, 8});
+    CreateLabel(this, "lab" + who + "Status", "Status:", {232, 8});
     QStringList ailments;
     for (const std::string_view ailment : StatusNames)
         ailments << ToQString(ailment);
-    c.clbStatus = CreateCheckList(page, "clb" + who + "Status", ailments, {232, 24, 113, 160});
+    clbStatus = CreateCheckList(this, "clb" + who + "Status", ailments, {232, 24, 113, 160});
 
-    SetTabChain({c.eName, c.eLevel, c.eExp, c.eNextLevel, c.eHPmax, c.eHP, c.eMPmax, c.eMP, c.btnWSkill, c.btnMSkill,
-                 c.clbStatus});
-    return c;
+    SetTabChain({eName, eLevel, eExp, eNextLevel, eHPmax, eHP, eMPmax, eMP, btnWSkill, btnMSkill,
+                 clbStatus});
+
+    for (QPushButton *button : {btnWSkill, btnMSkill})
+        connect(button, &QPushButton::clicked, this, [this, button] { emit buttonClicked(button); });
 }

@@ -1,0 +1,204 @@
+#include "pages/WeaponsPage.h"
+
+#include "app/pictures/Pictures.h"
+#include "pages/PageKit.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+
+#include <algorithm>
+
+using namespace PageKit;
+
+namespace {
+
+// Row captions until a save state names the weapons.
+constexpr std::array<const char *, WeaponCount> WeaponCaptions{
+    "Claw:", "Sword:", "Axe:", "Spear:", "Whip:", "Bow:", "Boomerang:", "Javelin:",
+};
+
+}  // namespace
+
+void WeaponsPage::create()
+{
+    CreateWeaponsMenu();
+    QGroupBox *gpWeapons = CreateGroupBox(this, "gpWeapons", "Weapons Ring", {8, 8, 305, 193});
+    for (int w = 0; w < WeaponCount; ++w) {
+        const QString n = QString::number(w + 1);
+        // Odd rows in the left column, even rows in the right one.
+        const QPoint pos(8 + 146 * (w % 2), 28 + 40 * (w / 2));
+
+        auto *picture = new QLabel(gpWeapons);
+        picture->setObjectName("imgW" + n + "Equipped");
+        picture->setGeometry(QRect(pos + QPoint(0, 2), QSize(18, 18)));
+        picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        picture->setLineWidth(1);
+        picture->setAlignment(Qt::AlignCenter);
+        picture->setAutoFillBackground(true);
+        picture->setBackgroundRole(QPalette::Button);
+        picture->setPixmap(EquipPicture(0).pixmap(16, 16));
+        picture->setStatusTip("Right-click to change \"equipped\" status");
+        picture->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(picture, &QWidget::customContextMenuRequested, this, [this, picture, w](const QPoint &at) {
+            popupRow_ = w;
+            pWeapons->popup(picture->mapToGlobal(at));
+        });
+
+        // Wide enough for the longest weapon name with its colon.
+        QLabel *name = CreateLabel(gpWeapons, "labW" + n + "Name", WeaponCaptions[std::size_t(w)], pos + QPoint(22, 4));
+        name->resize(100, name->height());
+
+        TrsEdit *level = CreateValueBox(gpWeapons,
+                                       {.name = "eLevWeapon" + n,
+                                        .format = TrsEdit::Format::Integer,
+                                        .minValue = 1,
+                                        .maxValue = HighestLevelIndex + 1,
+                                        .maxChars = 1,
+                                        .options = TrsEdit::soMinMaxUsed,
+                                        .hint = "The level of each weapon."},
+                                       QRect(pos + QPoint(124, 0), QSize(17, 22)));
+        level->setValue(1);
+        WeaponRows[std::size_t(w)] = {picture, name, level};
+    }
+
+    auto *note = new QLabel("Note:  Changes to these values will confuse the forging process.  The '!' button fixes.",
+                            this);
+    note->setObjectName("Label1");
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    note->setFont(FixedPitchFont());
+    SetFontColor(note, clMaroon);
+    note->setGeometry(8, 205, 305, note->heightForWidth(305));
+
+    btnWeaponFix = CreateButton(this, "btnWeaponFix", "!", {321, 176, 25, 25},
+                                "This will restore the weapon levels to their actual values.");
+    SetBold(btnWeaponFix);
+    connect(btnWeaponFix, &QPushButton::clicked, this, [this] { emit buttonClicked(btnWeaponFix); });
+
+    // Down the left column, then down the right one.
+    SetTabChain({WeaponRows[0].eLev, WeaponRows[2].eLev, WeaponRows[4].eLev, WeaponRows[6].eLev, WeaponRows[1].eLev,
+                 WeaponRows[3].eLev, WeaponRows[5].eLev, WeaponRows[7].eLev, btnWeaponFix});
+}
+
+void WeaponsPage::CreateWeaponsMenu()
+{
+    pWeapons = new QMenu(this);
+    pWeapons->setObjectName("pWeapons");
+    const auto addHolder = [this](const char *name, const char *caption, int wearer) {
+        QAction *item = pWeapons->addAction(EquipPicture(wearer), caption);
+        item->setObjectName(name);
+        item->setData(wearer);
+        connect(item, &QAction::triggered, this, [this, item] { OnWeaponEquipChoose(item); });
+        return item;
+    };
+    addHolder("pWeaponNotEquipped", "<&Not equipped>", 0);
+    addHolder("pWeaponEquippedBoy", "&Boy", 1);
+    pWeaponEquippedGirl = addHolder("pWeaponEquippedGirl", "&Girl", 2);
+    pWeaponEquippedSprite = addHolder("pWeaponEquippedSprite", "&Sprite", 3);
+    // Until a save state says who is in the party.
+    pWeaponEquippedGirl->setEnabled(false);
+    pWeaponEquippedSprite->setEnabled(false);
+}
+
+void WeaponsPage::load(const PartyModel &party)
+{
+    pWeaponEquippedGirl->setEnabled(party.characters[1].present);
+    pWeaponEquippedSprite->setEnabled(party.characters[2].present);
+    GetWeaponValues(party);
+}
+
+void WeaponsPage::save(PartyModel &party) const
+{
+    PutWeaponValues(party);
+}
+
+void WeaponsPage::GetWeaponValues(const PartyModel &party)
+{
+    for (int w = 0; w < WeaponCount; ++w) {
+        const PartyWeapon &weapon = party.weapons[std::size_t(w)];
+        const TWeaponRow &row = WeaponRows[std::size_t(w)];
+        if (!weapon.owned) {
+            holders_[std::size_t(w)] = 0;
+            row.imgEquipped->hide();
+            row.eLev->setValue(0);
+            row.eLev->setEnabled(false);
+            row.labName->setText("< Don't Have >");
+            SetFontColor(row.labName, clMaroon);
+            continue;
+        }
+        row.eLev->setEnabled(true);
+        BlankWearerImage(row.imgEquipped);
+        row.imgEquipped->show();
+        row.eLev->setValue(weapon.level);
+        row.labName->setText(ToQString(WeaponName(w, weapon.level - 1)) + ":");
+        SetFontColor(row.labName, clBlack);
+        holders_[std::size_t(w)] = weapon.holder;
+        DrawWearerImage(row.imgEquipped, weapon.holder);
+    }
+}
+
+void WeaponsPage::PutWeaponValues(PartyModel &party) const
+{
+    for (int w = 0; w < WeaponCount; ++w) {
+        const TWeaponRow &row = WeaponRows[std::size_t(w)];
+        PartyWeapon &weapon = party.weapons[std::size_t(w)];
+        // The box's own state: the page itself may be disabled while the window has no file.
+        weapon.owned = row.eLev->isEnabledTo(row.eLev->parentWidget());
+        weapon.level = weapon.owned ? static_cast<int>(std::clamp<long long>(row.eLev->intValue(), 1,
+                                                                             HighestLevelIndex + 1))
+                                    : 1;
+        weapon.holder = weapon.owned ? holders_[std::size_t(w)] : 0;
+    }
+}
+
+void WeaponsPage::OnWeaponEquipChoose(QAction *entry)
+{
+    if (popupRow_ < 0)
+        return;
+    QLabel *image = WeaponRows[std::size_t(popupRow_)].imgEquipped;
+    if (image->isHidden())
+        return;
+    const int code = entry->data().toInt();
+    int &holder = holders_[std::size_t(popupRow_)];
+    if (code == holder)
+        return;
+    ReleaseWearer(code);
+    BlankWearerImage(image);
+    holder = code;
+    DrawWearerImage(image, code);
+}
+
+void WeaponsPage::ReleaseWearer(int code)
+{
+    if (code == 0)
+        return;
+    for (int w = 0; w < WeaponCount; ++w) {
+        if (holders_[std::size_t(w)] == code) {
+            holders_[std::size_t(w)] = 0;
+            BlankWearerImage(WeaponRows[std::size_t(w)].imgEquipped);
+        }
+    }
+}
+
+void WeaponsPage::BlankWearerImage(QLabel *image)
+{
+    const qreal ratio = image->devicePixelRatioF();
+    QPixmap face(image->contentsRect().size() * ratio);
+    face.setDevicePixelRatio(ratio);
+    face.fill(image->palette().color(QPalette::Button));
+    image->setPixmap(face);
+}
+
+void WeaponsPage::DrawWearerImage(QLabel *image, int code)
+{
+    QPixmap canvas = image->pixmap();
+    QPainter painter(&canvas);
+    const QSize size = canvas.deviceIndependentSize().toSize();
+    painter.drawPixmap(QPoint(0, 0), EquipPicture(code).pixmap(size, canvas.devicePixelRatio()));
+    painter.end();
+    image->setPixmap(canvas);
+}
