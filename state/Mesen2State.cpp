@@ -82,9 +82,9 @@ QString ConsoleName(std::uint64_t console)
 
 Header ReadHeader(StateBytes file)
 {
-    Cursor cursor(file, Signature.size());
     if (!Matches(file, 0, Signature))
         return {};
+    Cursor cursor(file, Signature.size());
     const std::optional<std::uint64_t> emulator = cursor.number();
     if (!emulator)
         return {};
@@ -93,7 +93,8 @@ Header ReadHeader(StateBytes file)
     const std::optional<std::uint64_t> format = cursor.number();
     if (!format)
         return {CutShort()};
-    // Past the format version the layout is the format's; a console in another place is no help.
+    // What follows the format version is laid out as that format has it: the console is read
+    // only in the formats we know.
     if (*format > NewestFormat)
         return {Recognition::Unsupported(
             QStringLiteral("a Mesen 2 save state in a newer format (version %1)").arg(*format))};
