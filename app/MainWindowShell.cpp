@@ -81,7 +81,7 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent)
 
     // The other emulators' states follow ZSNES's.
     const QString otherStates = "|snes9x Save States|*.0??;*.1??;*.2??;*.3??;*.4??;*.5??;*.6??;*.7??;*.8??;*.9??;"
-                                "*.frz;*.oops|RetroArch Save States|*.state*|All Files|*";
+                                "*.frz;*.oops|RetroArch Save States|*.state*|Mesen 2 Save States|*.mss|All Files|*";
     OpenDialog1.title = "Open ZSNES Save-State...";
     OpenDialog1.filter = "ZSNES Save State Files|*.ZS?" + otherStates;
     OpenDialog1.defaultExt = "*.ZS?";

@@ -36,7 +36,9 @@ StateReading Unsupported(const QString &what)
 {
     return {std::nullopt,
             {StateProblem::Kind::Unsupported,
-             QStringLiteral("This is %1; Quernwick reads ZSNES, snes9x and RetroArch (snes9x core) states.").arg(what)},
+             QStringLiteral("This is %1; Quernwick reads ZSNES, snes9x, RetroArch (snes9x core) and Mesen 2 (SNES) "
+                            "states.")
+                 .arg(what)},
             std::nullopt};
 }
 

@@ -2,6 +2,8 @@
 
 #include "state/StateContainers.h"
 
+#include "state/Mesen2State.h"
+
 #include <algorithm>
 #include <array>
 
@@ -93,7 +95,8 @@ Recognition RecogniseRetroArch(StateBytes bytes, Compression compression)
 
 bool AlwaysWhole(const StateBuffer &)
 {
-    // A stream decodes only when its RAM block is complete.
+    // A stream decodes only when its RAM block is complete; a Mesen 2 state only when its data
+    // decompresses to its stated size and every entry ends inside it.
     return true;
 }
 
@@ -112,12 +115,14 @@ std::vector<std::uint8_t> RedoRzip(StateBytes bytes, const StateFormat &format)
 constexpr std::array Layers{
     CompressionLayer{Compression::Gzip, IsGzip, Gunzip, RedoGzip},
     CompressionLayer{Compression::Rzip, IsRzip, Unrzip, RedoRzip},
+    CompressionLayer{Compression::Mesen2, IsCompressedMesen2State, DecompressMesen2State, CompressMesen2State},
 };
 
 constexpr std::array Containers{
     StateContainer{StateFamily::Zsnes, Compression::None, RecogniseZsnes, IsWholeZsnesState},
     StateContainer{StateFamily::Snes9x, Compression::Gzip, RecogniseSnes9x, AlwaysWhole},
     StateContainer{StateFamily::RetroArch, Compression::Rzip, RecogniseRetroArch, AlwaysWhole},
+    StateContainer{StateFamily::Mesen2, Compression::Mesen2, RecogniseMesen2State, AlwaysWhole},
 };
 
 struct OtherState {
@@ -129,7 +134,8 @@ constexpr std::array OtherStates{
     OtherState{"BST1", "a bsnes save state"},
     OtherState{std::string_view("\x00\x00\x22\x5A", 4), "a standalone bsnes save state (.bst)"},
     OtherState{"PK\x03\x04", "a ZIP archive"},
-    OtherState{"MSS", "a Mesen-S save state"},
+    // Mesen 2's container names Mesen-S; this is "MSS" met inside another emulator's file.
+    OtherState{"MSS", "a Mesen save state"},
 };
 
 }  // namespace

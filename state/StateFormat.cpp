@@ -8,6 +8,7 @@ QString FamilyName(StateFamily family)
     case StateFamily::Zsnes: return QStringLiteral("ZSNES");
     case StateFamily::Snes9x: return QStringLiteral("snes9x");
     case StateFamily::RetroArch: return QStringLiteral("RetroArch");
+    case StateFamily::Mesen2: return QStringLiteral("Mesen 2");
     }
     return {};
 }
@@ -16,6 +17,10 @@ QString StateFormat::describe() const
 {
     if (family == StateFamily::Zsnes && version.isEmpty())
         return QStringLiteral("unrecognised, read as a ZSNES state");
+    // Mesen 2 compresses its states; a plain one is the exception worth naming.
+    if (family == StateFamily::Mesen2)
+        return QStringLiteral("Mesen ") + version
+               + (compression == Compression::None ? QStringLiteral(", uncompressed") : QString());
     QStringList parts{family == StateFamily::RetroArch ? QStringLiteral("RetroArch snes9x ") + version
                                                        : FamilyName(family) + u' ' + version};
     if (compression == Compression::Gzip)

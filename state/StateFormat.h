@@ -9,10 +9,11 @@
 #include <limits>
 
 // The emulators whose states we edit. A save writes a state only over one of its own family.
-enum class StateFamily : std::uint8_t { Zsnes, Snes9x, RetroArch };
+enum class StateFamily : std::uint8_t { Zsnes, Snes9x, RetroArch, Mesen2 };
 
-// The outermost layer of a file, undone on reading and put back on writing.
-enum class Compression : std::uint8_t { None, Gzip, Rzip };
+// The outermost layer of a file, undone on reading and put back on writing. Mesen2: the state
+// data zlib-compressed behind Mesen 2's header.
+enum class Compression : std::uint8_t { None, Gzip, Rzip, Mesen2 };
 
 // Where work-RAM address 0 lies in a state's bytes, and how many bytes of work RAM follow.
 // Work RAM without a known end runs to the end of the bytes, as in a plain ZSNES state.
@@ -24,8 +25,8 @@ struct WorkRamWindow {
 
 struct StateFormat {
     StateFamily family = StateFamily::Zsnes;
-    // The version the header names ("V0.6", "V143", "0012"); empty when the content was not
-    // recognised and is read the way ZSNES lays its states out.
+    // The version the header names ("V0.6", "V143", "0012", "2.1.1 SNES, format 4"); empty when
+    // the content was not recognised and is read the way ZSNES lays its states out.
     QString version;
     Compression compression = Compression::None;
     // The zlib level the compression is put back with: what the file's own header suggests.
@@ -35,11 +36,12 @@ struct StateFormat {
     // Inside RetroArch's RASTATE container, with the core's state in its MEM block.
     bool rastate = false;
 
-    // As a person reads it: "ZSNES V143", "snes9x 0012, gzip", "RetroArch snes9x 0011, rzip, RASTATE".
+    // As a person reads it: "ZSNES V143", "snes9x 0012, gzip", "RetroArch snes9x 0011, rzip, RASTATE",
+    // "Mesen 2.1.1 SNES, format 4".
     QString describe() const;
 };
 
-// "ZSNES", "snes9x" or "RetroArch".
+// "ZSNES", "snes9x", "RetroArch" or "Mesen 2".
 QString FamilyName(StateFamily family);
 
 // Why a file cannot be edited, in words for the user.

@@ -42,6 +42,8 @@ int GzipLevel(StateBytes file)
     }
 }
 
+}  // namespace
+
 // The FLEVEL bits of a zlib stream's header: 0 fastest, 1 fast, 2 default, 3 slowest.
 int ZlibLevel(StateBytes stream)
 {
@@ -50,8 +52,6 @@ int ZlibLevel(StateBytes stream)
     constexpr std::array<int, 4> levels{1, 5, 6, 9};
     return levels[stream[1] >> 6u];
 }
-
-}  // namespace
 
 bool IsGzip(StateBytes file)
 {

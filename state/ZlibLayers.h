@@ -22,6 +22,9 @@ struct Decompressed {
     std::uint32_t chunkSize = 0;  // rzip only
 };
 
+// The zlib level a zlib stream's header suggests it was written with.
+int ZlibLevel(StateBytes stream);
+
 bool IsGzip(StateBytes file);
 // Every gzip member of the file, one after another; bytes after the last member are ignored.
 Decompressed Gunzip(StateBytes file);

@@ -86,6 +86,51 @@ QByteArray WorkRamOf(const StateBuffer &game, bool zeroFilled)
     return workRam;
 }
 
+// The entries of Mesen 2.1.1's SNES state up to work RAM and a few after it, with the real
+// core's lengths (work RAM's is the one given); the real state holds 1341.
+constexpr Block Mesen2Entries[]{
+    {"cpu.a", 2}, {"cpu.cycleCount", 8}, {"cpu.d", 2}, {"cpu.dbr", 1}, {"cpu.emulationMode", 1},
+    {"cpu.irqSource", 1}, {"cpu.k", 1}, {"cpu.nmiFlagCounter", 1}, {"cpu.pc", 2}, {"cpu.prevIrqSource", 1},
+    {"cpu.ps", 1}, {"cpu.sp", 2}, {"cpu.stopState", 1}, {"cpu.x", 2}, {"cpu.y", 2}, {"cpu.irqLock", 1},
+    {"cpu.needNmi", 1}, {"cpu.waiOver", 1}, {"memoryManager.masterClock", 8}, {"memoryManager.openBus", 1},
+    {"memoryManager.cpuSpeed", 1}, {"memoryManager.hClock", 2}, {"memoryManager.dramRefreshPosition", 2},
+    {"memoryManager.memTypeBusA", 4}, {"memoryManager.nextEvent", 1}, {"memoryManager.nextEventClock", 2},
+    {"memoryManager.workRam", 0}, {"memoryManager.registerHandlerB.wramPosition", 4}, {"ppu.forcedBlank", 1},
+    {"ppu.vram", 65536}, {"ppu.oamRam", 544}, {"ppu.cgram", 512}, {"cart.saveRam", 8192}, {"spc.ram", 65536},
+    {"spc.dsp.regs", 128}, {"controlManager.autoReadStrobe", 1},
+};
+
+QByteArray Zlib(const QByteArray &bytes, int level)
+{
+    QByteArray out(static_cast<qsizetype>(compressBound(static_cast<uLong>(bytes.size()))), '\0');
+    auto length = static_cast<uLongf>(out.size());
+    if (compress2(reinterpret_cast<Bytef *>(out.data()), &length, reinterpret_cast<const Bytef *>(bytes.constData()),
+                  static_cast<uLong>(bytes.size()), level)
+        != Z_OK)
+        throw std::runtime_error("zlib");
+    return out.left(static_cast<qsizetype>(length));
+}
+
+// Undoes a Mesen 2 state's compression; empty unless the data has exactly its stated size
+// and the compressed data ends the file.
+QByteArray Mesen2Data(const QByteArray &file, qsizetype dataAt)
+{
+    if (file.size() < dataAt + 8)
+        return {};
+    const auto length = static_cast<qsizetype>(LittleEndianAt(file, dataAt, 4));
+    const auto compressedLength = static_cast<qsizetype>(LittleEndianAt(file, dataAt + 4, 4));
+    if (compressedLength != file.size() - dataAt - 8)
+        return {};
+    QByteArray data(length, '\0');
+    auto inflated = static_cast<uLongf>(length);
+    if (uncompress(reinterpret_cast<Bytef *>(data.data()), &inflated,
+                   reinterpret_cast<const Bytef *>(file.constData() + dataAt + 8), static_cast<uLong>(compressedLength))
+            != Z_OK
+        || static_cast<qsizetype>(inflated) != length)
+        return {};
+    return data;
+}
+
 QByteArray ZsnesKind(const StateBuffer &game, bool zeroFilled, bool v143, bool thumbnail)
 {
     const QByteArray whole = Zsnes(game, v143, thumbnail);
@@ -134,6 +179,35 @@ QByteArray Rastate(const QByteArray &coreState, bool zeroFilled)
 {
     return QByteArray("RASTATE\x01", 8) + Padded("RPLY", Filler(13, 1, zeroFilled)) + Padded("MEM ", coreState)
            + Padded("ACHV", Filler(21, 2, zeroFilled)) + Padded("END ", {});
+}
+
+QByteArray Mesen2(const QByteArray &workRam, quint32 emulatorVersion, quint32 format, bool compressed, bool zeroFilled)
+{
+    constexpr quint32 FrameWidth = 256;
+    constexpr quint32 FrameHeight = 239;
+    constexpr quint32 FrameLength = FrameWidth * FrameHeight * 2;
+    const QByteArray romName = "Secret of Mana (USA).sfc";
+    const QByteArray picture = Zlib(Filler(FrameLength, 239, zeroFilled), 6);
+
+    QByteArray file = "MSS" + LittleEndian32(emulatorVersion) + LittleEndian32(format);
+    if (format == 3)
+        file += QByteArray(40, '0');
+    file += LittleEndian32(0) + LittleEndian32(FrameLength) + LittleEndian32(FrameWidth) + LittleEndian32(FrameHeight)
+            + LittleEndian32(100) + LittleEndian32(static_cast<quint32>(picture.size())) + picture;
+    file += LittleEndian32(static_cast<quint32>(romName.size())) + romName;
+
+    QByteArray data;
+    std::uint32_t seed = 2;
+    for (const Block &entry : Mesen2Entries) {
+        const bool isWorkRam = QByteArray(entry.name) == "memoryManager.workRam";
+        const QByteArray value = isWorkRam ? workRam : Filler(entry.length, ++seed, zeroFilled);
+        data += QByteArray(entry.name) + '\0' + LittleEndian32(static_cast<quint32>(value.size())) + value;
+    }
+    if (!compressed)
+        return file + '\0' + data;
+    const QByteArray stream = Zlib(data, 1);
+    return file + '\1' + LittleEndian32(static_cast<quint32>(data.size()))
+           + LittleEndian32(static_cast<quint32>(stream.size())) + stream;
 }
 
 QByteArray Gzip(const QByteArray &bytes)
@@ -218,11 +292,50 @@ QByteArray Decompressed(const QByteArray &file)
         return Gunzip(file);
     if (file.startsWith("#RZIPv"))
         return Unrzip(file);
+    if (file.startsWith("MSS")) {
+        const qsizetype dataAt = Mesen2DataOffset(file);
+        if (dataAt < 0 || file.at(dataAt - 1) != '\1')
+            return file;
+        const QByteArray data = Mesen2Data(file, dataAt);
+        return data.isEmpty() ? QByteArray() : file.left(dataAt) + data;
+    }
     return file;
+}
+
+qsizetype Mesen2DataOffset(const QByteArray &file)
+{
+    const auto number = [&file](qsizetype at) { return static_cast<qsizetype>(LittleEndianAt(file, at, 4)); };
+    if (file.size() < 15)
+        return -1;
+    qsizetype at = 11 + (number(7) == 3 ? 40 : 0) + 4 + 16;
+    for (int field = 0; field < 2; ++field) {  // the picture, the ROM's name
+        if (file.size() < at + 4)
+            return -1;
+        at += 4 + number(at);
+    }
+    return at < file.size() ? at + 1 : -1;
+}
+
+QByteArrayList Mesen2Keys(const QByteArray &decompressed)
+{
+    QByteArrayList keys;
+    qsizetype at = Mesen2DataOffset(decompressed);
+    while (at >= 0 && at < decompressed.size()) {
+        const qsizetype end = decompressed.indexOf('\0', at);
+        if (end < 0 || end + 5 > decompressed.size())
+            throw std::invalid_argument("a Mesen 2 entry cut short");
+        keys << decompressed.mid(at, end - at);
+        at = end + 5 + static_cast<qsizetype>(LittleEndianAt(decompressed, end + 1, 4));
+    }
+    return keys;
 }
 
 qsizetype WorkRamOffset(const QByteArray &decompressed)
 {
+    if (decompressed.startsWith("MSS")) {
+        const QByteArray key = QByteArray("memoryManager.workRam") + '\0';
+        return decompressed.indexOf(key) + key.size() + 4;
+    }
     const qsizetype block = decompressed.indexOf("RAM:131072:");
     return block < 0 ? WramFileOffset : block + 11;
 }
@@ -258,6 +371,12 @@ const std::vector<Kind> &Kinds()
          }},
         {"RetroArch, rzip", StateFamily::RetroArch, "RetroArch snes9x 0012, rzip",
          [](const StateBuffer &game, bool zero) { return Rzip(Snes9xStream(WorkRamOf(game, zero), "#!s9xsnp:0012", zero)); }},
+        {"Mesen 2.1.1", StateFamily::Mesen2, "Mesen 2.1.1 SNES, format 4",
+         [](const StateBuffer &game, bool zero) { return Mesen2(WorkRamOf(game, zero), 0x020101, 4, true, zero); }},
+        {"Mesen 2.1.1, uncompressed", StateFamily::Mesen2, "Mesen 2.1.1 SNES, format 4, uncompressed",
+         [](const StateBuffer &game, bool zero) { return Mesen2(WorkRamOf(game, zero), 0x020101, 4, false, zero); }},
+        {"Mesen 2.0.0, format 3", StateFamily::Mesen2, "Mesen 2.0.0 SNES, format 3",
+         [](const StateBuffer &game, bool zero) { return Mesen2(WorkRamOf(game, zero), 0x020000, 3, true, zero); }},
     };
     return kinds;
 }

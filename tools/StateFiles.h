@@ -8,6 +8,7 @@
 #include "state/ZSTproc.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 
 #include <vector>
@@ -28,12 +29,24 @@ QByteArray Snes9xStream(const QByteArray &workRam, const QByteArray &signature, 
 QByteArray Rastate(const QByteArray &coreState, bool zeroFilled = false);
 QByteArray Gzip(const QByteArray &bytes);
 QByteArray Rzip(const QByteArray &bytes, quint32 chunkSize = 131072);
+// A Mesen 2 SNES state: the header of that emulator version (major << 16 | minor << 8 | patch)
+// and format (3 with its 40-character hash), the screen picture, the ROM's name, then the
+// entries of the real core's state in their order with work RAM among them (of any length
+// here), zlib-compressed at Mesen's level 1 or plain.
+QByteArray Mesen2(const QByteArray &workRam, quint32 emulatorVersion, quint32 format, bool compressed,
+                  bool zeroFilled = false);
 
 // Undoing the two compressions with zlib alone, as the emulators do; empty when it fails.
 QByteArray Gunzip(const QByteArray &file);
 QByteArray Unrzip(const QByteArray &file);
-// The file's content with its compression undone (the file itself when it has none).
+// The file's content with its compression undone (the file itself when it has none); for a
+// Mesen 2 state, the file up to its flag byte followed by the data, which must decompress to
+// its stated size from compressed data that ends the file.
 QByteArray Decompressed(const QByteArray &file);
+// Where a Mesen 2 state's data starts, past its flag byte, in the file or in Decompressed(file).
+qsizetype Mesen2DataOffset(const QByteArray &file);
+// The keys of a Mesen 2 state's entries in their order, read from Decompressed(file).
+QByteArrayList Mesen2Keys(const QByteArray &decompressed);
 // The offset of work RAM in Decompressed(file) for a file built here.
 qsizetype WorkRamOffset(const QByteArray &decompressed);
 
@@ -46,7 +59,7 @@ struct Kind {
 };
 // Every kind a player is likely to have: ZSNES 1.42 and 1.51 (each with and without the
 // thumbnail), snes9x plain and gzip in three versions, RetroArch with and without rzip and
-// RASTATE.
+// RASTATE, Mesen 2 compressed in formats 3 and 4 and plain.
 const std::vector<Kind> &Kinds();
 const Kind &KindNamed(const QString &name);
 

@@ -55,6 +55,7 @@ void TestDesktopFiles::typesByContentAndName_data()
     const QString zsnes = "application/x-zsnes-savestate";
     const QString snes9x = "application/x-snes9x-savestate";
     const QString retroArch = "application/x-retroarch-savestate";
+    const QString mesen2 = "application/x-mesen-savestate";
     QTest::newRow("ZSNES by name") << "Game.ZST" << QByteArray() << zsnes;
     QTest::newRow("ZSNES slot by name") << "game.zs4" << QByteArray() << zsnes;
     QTest::newRow("ZSNES high slot by name") << "game.z42" << QByteArray() << zsnes;
@@ -67,6 +68,8 @@ void TestDesktopFiles::typesByContentAndName_data()
     QTest::newRow("RetroArch auto save by name") << "Game.state.auto" << QByteArray() << retroArch;
     QTest::newRow("RetroArch rzip by content") << "state.bin" << file("RetroArch, rzip, RASTATE") << retroArch;
     QTest::newRow("RetroArch RASTATE by content") << "state.bin" << file("RetroArch, RASTATE") << retroArch;
+    QTest::newRow("Mesen 2 by name") << "Game_1.mss" << QByteArray() << mesen2;
+    QTest::newRow("Mesen 2 by content") << "state.bin" << file("Mesen 2.1.1") << mesen2;
 }
 
 void TestDesktopFiles::typesByContentAndName()
@@ -87,8 +90,8 @@ void TestDesktopFiles::desktopEntryNamesTheTypes()
             types = line.mid(9).split(';', Qt::SkipEmptyParts);
     }
     types.sort();
-    QCOMPARE(types, QStringList({"application/x-retroarch-savestate", "application/x-snes9x-savestate",
-                                 "application/x-zsnes-savestate"}));
+    QCOMPARE(types, QStringList({"application/x-mesen-savestate", "application/x-retroarch-savestate",
+                                 "application/x-snes9x-savestate", "application/x-zsnes-savestate"}));
     for (const QString &type : types)
         QVERIFY2(QMimeDatabase().mimeTypeForName(type).isValid(), qPrintable(type));
 }

@@ -56,6 +56,31 @@ QByteArray WithLittleEndian32(QByteArray bytes, qsizetype at, quint32 value)
     return bytes;
 }
 
+QByteArray LittleEndian32(quint32 value)
+{
+    return WithLittleEndian32(QByteArray(4, '\0'), 0, value);
+}
+
+QByteArray MesenFile(const QString &kind)
+{
+    return StateFiles::KindNamed(kind).make(StateBuilder::demo(), false);
+}
+
+// Mesen 2.1.1's own state of a ROM that fills work RAM with a pattern (fixtures/README.md).
+QByteArray RealMesen2State()
+{
+    QFile file(QUERNWICK_CORE_FIXTURES "/mesen2-hirom-sram8.mss");
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file.fileName()));
+    return file.readAll();
+}
+
+// In the real state: the flag byte after header, picture and ROM name, the sizes after it, and
+// work RAM at byte 580 of the data.
+constexpr qsizetype RealFlagAt = 214;
+constexpr qsizetype RealDataLength = 324245;
+constexpr qsizetype RealWorkRamAt = RealFlagAt + 1 + 580;
+
 }  // namespace
 
 class TestStateFormats : public QObject {
@@ -75,6 +100,8 @@ private slots:
     void wholeStates_data();
     void wholeStates();
     void rewrittenAndWhole();
+    void readsARealMesen2State();
+    void editOfARealMesen2StateChangesOnlyWorkRam();
 };
 
 void TestStateFormats::recognisesEveryKind_data()
@@ -205,6 +232,68 @@ void TestStateFormats::damagedFiles_data()
     QTest::newRow("RASTATE without MEM") << Replaced(rastate, "MEM ", "MEX ") << retroArch.arg("it has no MEM block");
     QTest::newRow("damaged stream in RASTATE") << StateFiles::Rzip(Replaced(rastate, "RAM:", "RAX:"))
                                                << retroArch.arg("it has no RAM block");
+
+    const QString mesen2 = "This Mesen 2 save state is damaged: %1.";
+    const QByteArray mesen = MesenFile("Mesen 2.1.1");
+    const QByteArray plainMesen = MesenFile("Mesen 2.1.1, uncompressed");
+    const qsizetype sizesAt = StateFiles::Mesen2DataOffset(mesen);
+    const qsizetype nameLengthAt = mesen.indexOf("Secret of Mana (USA).sfc") - 4;
+    const auto dataLength = qFromLittleEndian<quint32>(mesen.constData() + sizesAt);
+    const auto compressedLength = qFromLittleEndian<quint32>(mesen.constData() + sizesAt + 4);
+    constexpr quint32 TenMiB = 10 * 1024 * 1024;
+    QTest::newRow("Mesen 2 header cut short") << mesen.left(20) << mesen2.arg("its header is cut short");
+    QTest::newRow("Mesen 2 picture past 2 MiB")
+        << WithLittleEndian32(mesen, 31, 2 * 1024 * 1024 + 1)
+        << mesen2.arg("its picture claims 2097153 bytes, more than Mesen 2 reads");
+    QTest::newRow("Mesen 2 picture cut short") << mesen.left(100)
+                                               << mesen2.arg("its picture runs past the end of the file");
+    QTest::newRow("Mesen 2 ROM name past the end") << WithLittleEndian32(mesen, nameLengthAt, 0xFFFFFFFF)
+                                                   << mesen2.arg("its ROM name runs past the end of the file");
+    QTest::newRow("Mesen 2 without data") << mesen.left(sizesAt - 1) << mesen2.arg("it ends before its state data");
+    QTest::newRow("Mesen 2 sizes cut short") << mesen.left(sizesAt + 6) << mesen2.arg("its data sizes are cut short");
+    QTest::newRow("Mesen 2 data of 10 MiB") << WithLittleEndian32(mesen, sizesAt, TenMiB)
+                                            << mesen2.arg("its data claims 10485760 bytes, more than Mesen 2 reads");
+    QTest::newRow("Mesen 2 compressed data of 10 MiB")
+        << WithLittleEndian32(mesen, sizesAt + 4, TenMiB)
+        << mesen2.arg("its compressed data claims 10485760 bytes, more than Mesen 2 reads");
+    QTest::newRow("Mesen 2 compressed data cut short")
+        << mesen.chopped(10) << mesen2.arg("its compressed data runs past the end of the file");
+    QTest::newRow("Mesen 2 bytes after the compressed data") << mesen + "xyz"
+                                                             << mesen2.arg("3 bytes follow its compressed data");
+    QTest::newRow("Mesen 2 zlib stream ends early")
+        << WithLittleEndian32(mesen, sizesAt + 4, compressedLength - 10).chopped(10)
+        << mesen2.arg("its compressed data ends too early");
+    // Never inflated into 9 MiB: 100 bytes of deflate can't hold that much.
+    QTest::newRow("Mesen 2 data beyond what its compressed data holds")
+        << mesen.left(sizesAt) + LittleEndian32(9 * 1024 * 1024) + LittleEndian32(100) + QByteArray(100, '\0')
+        << mesen2.arg("its compressed data ends too early");
+    QTest::newRow("Mesen 2 zlib stream corrupt") << Replaced(mesen, mesen.mid(sizesAt + 1000, 8), QByteArray(8, '\xFF'))
+                                                 << mesen2.arg("its compressed data is corrupt");
+    QTest::newRow("Mesen 2 data shorter than stated")
+        << WithLittleEndian32(mesen, sizesAt, dataLength + 1)
+        << mesen2.arg(QString("its data decompresses to %1 bytes instead of the %2 it states")
+                          .arg(dataLength)
+                          .arg(dataLength + 1));
+    QTest::newRow("Mesen 2 data longer than stated")
+        << WithLittleEndian32(mesen, sizesAt, dataLength - 1)
+        << mesen2.arg(QString("its data decompresses to more than the %1 bytes it states").arg(dataLength - 1));
+    QTest::newRow("Mesen 2 compression flag 2")
+        << Replaced(plainMesen, QByteArray(".sfc\0cpu.a", 10), QByteArray(".sfc\2cpu.a", 10))
+        << mesen2.arg("its compression flag is 2");
+    QTest::newRow("Mesen 2 key with a space") << Replaced(plainMesen, "cpu.a", "cpu a")
+                                              << mesen2.arg("the key of entry 1 holds the byte 0x20");
+    QTest::newRow("Mesen 2 key with DEL") << Replaced(plainMesen, "cpu.d", "cpu\x7F" "d")
+                                          << mesen2.arg("the key of entry 3 holds the byte 0x7f");
+    QTest::newRow("Mesen 2 entry without a key") << Replaced(plainMesen, QByteArray("cpu.a\0", 6), QByteArray("\0", 1))
+                                                 << mesen2.arg("entry 1 has no key");
+    QTest::newRow("Mesen 2 last key cut short") << plainMesen.chopped(30)
+                                                << mesen2.arg("the key of entry 36 runs past the end of its data");
+    QTest::newRow("Mesen 2 last entry cut short")
+        << plainMesen.chopped(1)
+        << mesen2.arg("entry 36 (controlManager.autoReadStrobe) runs past the end of its data");
+    QTest::newRow("Mesen 2 work RAM twice")
+        << plainMesen + QByteArray("memoryManager.workRam\0", 22) + LittleEndian32(131072) + QByteArray(131072, '\0')
+        << mesen2.arg("it holds memoryManager.workRam twice");
 }
 
 void TestStateFormats::damagedFiles()
@@ -227,7 +316,7 @@ void TestStateFormats::otherEmulatorsStates_data()
     QTest::newRow("bsnes") << "BST1" + random << "a bsnes save state";
     QTest::newRow("bsnes .bst") << QByteArray("\x00\x00\x22\x5A", 4) + random << "a standalone bsnes save state (.bst)";
     QTest::newRow("ZIP") << "PK\x03\x04" + random << "a ZIP archive";
-    QTest::newRow("Mesen-S") << "MSS" + random << "a Mesen-S save state";
+    QTest::newRow("Mesen-S") << "MSS" + LittleEndian32(0x000400) + random << "a Mesen-S save state";
     QTest::newRow("bsnes in gzip") << StateFiles::Gzip("BST1" + random) << "a bsnes save state";
     QTest::newRow("another file in gzip") << StateFiles::Gzip(random) << "a gzip file that holds no snes9x save state";
     QTest::newRow("another core in RASTATE") << StateFiles::Rzip(StateFiles::Rastate(random))
@@ -237,6 +326,25 @@ void TestStateFormats::otherEmulatorsStates_data()
     QTest::newRow("newer RASTATE") << Replaced(StateFiles::Rastate(Snes9x()), QByteArray("RASTATE\x01", 8),
                                                QByteArray("RASTATE\x02", 8))
                                    << "a RetroArch save state of a newer kind";
+
+    const QByteArray mesen = MesenFile("Mesen 2.1.1");
+    const QByteArray plainMesen = MesenFile("Mesen 2.1.1, uncompressed");
+    QTest::newRow("Mesen 2, Game Boy") << WithLittleEndian32(mesen, 11, 1) << "a Mesen 2 save state for the Game Boy";
+    QTest::newRow("Mesen 2, WonderSwan") << WithLittleEndian32(mesen, 11, 6)
+                                         << "a Mesen 2 save state for the WonderSwan";
+    QTest::newRow("Mesen 2, unknown console") << WithLittleEndian32(mesen, 11, 9)
+                                              << "a Mesen 2 save state for another console (type 9)";
+    QTest::newRow("Mesen 2, newer format") << WithLittleEndian32(mesen, 7, 5)
+                                           << "a Mesen 2 save state in a newer format (version 5)";
+    QTest::newRow("Mesen 2, format before Mesen 2")
+        << WithLittleEndian32(mesen, 7, 2) << "a Mesen 2 save state in a format older than Mesen 2 reads (version 2)";
+    QTest::newRow("Mesen 2 without work RAM")
+        << Replaced(plainMesen, "memoryManager.workRam", "memoryManager.workRom")
+        << "a Mesen 2 save state without work RAM (no entry memoryManager.workRam)";
+    QTest::newRow("Mesen 2 with work RAM of another size")
+        << StateFiles::Mesen2(QByteArray(65536, '\0'), 0x020101, 4, true)
+        << "a Mesen 2 save state whose work RAM holds 65536 bytes instead of 131072";
+    QTest::newRow("Mesen 2 in gzip") << StateFiles::Gzip(mesen) << "a Mesen save state";
 }
 
 void TestStateFormats::otherEmulatorsStates()
@@ -249,7 +357,8 @@ void TestStateFormats::otherEmulatorsStates()
     QVERIFY(!reading.family);
     QCOMPARE(reading.problem.kind, StateProblem::Kind::Unsupported);
     QCOMPARE(reading.problem.message,
-             "This is " + what + "; Quernwick reads ZSNES, snes9x and RetroArch (snes9x core) states.");
+             "This is " + what
+                 + "; Quernwick reads ZSNES, snes9x, RetroArch (snes9x core) and Mesen 2 (SNES) states.");
 }
 
 void TestStateFormats::wholeStates_data()
@@ -269,7 +378,7 @@ void TestStateFormats::wholeStates_data()
     QTest::newRow("ZSNES 1.51 as long as 1.42") << v143.left(CompleteStateSize) << false;
     QTest::newRow("unrecognised") << AsQByteArray(demo.bytes) << true;
     QTest::newRow("unrecognised, a byte longer") << AsQByteArray(demo.bytes) + 'x' << false;
-    for (const QString kind : {"snes9x 0012, gzip", "RetroArch, rzip, RASTATE"})
+    for (const QString kind : {"snes9x 0012, gzip", "RetroArch, rzip, RASTATE", "Mesen 2.1.1"})
         QTest::newRow(qPrintable(kind)) << StateFiles::KindNamed(kind).make(demo, false) << true;
 }
 
@@ -309,6 +418,73 @@ void TestStateFormats::rewrittenAndWhole()
     QVERIFY(WriteSaveState(path, *reading.state));
     QCOMPARE(GetFieldText(*ReadSaveState(path).state, GoldField), "7");
     QCOMPARE(ReadSaveState(dir.filePath("missing.000")).problem.kind, StateProblem::Kind::Unreadable);
+}
+
+// The facts of the file as Mesen 2 wrote it: where its data and work RAM lie, and the
+// pattern the ROM left in work RAM.
+void TestStateFormats::readsARealMesen2State()
+{
+    const QByteArray file = RealMesen2State();
+    QCOMPARE(file.size(), 278673);
+    const StateReading reading = Decode(file);
+    QVERIFY2(reading.state, qPrintable(reading.problem.message));
+    const StateBuffer &state = *reading.state;
+    QCOMPARE(state.format.describe(), "Mesen 2.1.1 SNES, format 4");
+    QCOMPARE(reading.family, StateFamily::Mesen2);
+    QCOMPARE(state.length(), RealFlagAt + 1 + RealDataLength);
+    QCOMPARE(AsQByteArray(state.bytes).left(RealFlagAt + 1), file.left(RealFlagAt + 1));
+    QCOMPARE(state.wram.offset, RealWorkRamAt);
+    QCOMPARE(state.wram.length, 131072);
+    QCOMPARE(StateFiles::Mesen2Keys(AsQByteArray(state.bytes)).size(), 1341);
+
+    QCOMPARE(ReadWordAt(state, 0x0000), 0x0000u);
+    QCOMPARE(ReadWordAt(state, 0xBEEE), 0xBEEEu);
+    QCOMPARE(ReadByteAt(state, 0x1235), 0x12u);
+    QCOMPARE(ReadWordAt(state, 0x10000), 0xA5A5u);
+    QCOMPARE(ReadWordAt(state, 0x1FFFE), 0x5A5Bu);
+    QCOMPARE(ReadByteAt(state, 0x20000), 0u);
+    QVERIFY(IsWholeState(state));
+}
+
+// Saved through its file, an edited real state keeps its header and picture, and its data
+// decompresses with zlib alone to the sizes it states and to every entry as it was, in its
+// order, but the edited work-RAM bytes.
+void TestStateFormats::editOfARealMesen2StateChangesOnlyWorkRam()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("game_1.mss");
+    const QByteArray file = RealMesen2State();
+    {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+    }
+    StateReading reading = ReadSaveState(path);
+    QVERIFY(reading.state);
+    QVERIFY(WriteWordAt(*reading.state, 0x0000, 0xBEEF));
+    QVERIFY(WriteByteAt(*reading.state, 0x1FFFF, 0x77));
+    QVERIFY(WriteSaveState(path, *reading.state));
+
+    QFile in(path);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QByteArray saved = in.readAll();
+    QCOMPARE(saved.left(RealFlagAt + 1), file.left(RealFlagAt + 1));
+    QCOMPARE(qFromLittleEndian<quint32>(saved.constData() + RealFlagAt + 1), quint32{RealDataLength});
+    QCOMPARE(qFromLittleEndian<quint32>(saved.constData() + RealFlagAt + 5), quint32(saved.size() - RealFlagAt - 9));
+
+    QByteArray expected = StateFiles::Decompressed(file);
+    QCOMPARE(expected.size(), RealFlagAt + 1 + RealDataLength);
+    expected.replace(RealWorkRamAt, 2, "\xEF\xBE");
+    expected[RealWorkRamAt + 0x1FFFF] = '\x77';
+    const QByteArray decompressed = StateFiles::Decompressed(saved);
+    QVERIFY(decompressed == expected);
+    QCOMPARE(StateFiles::Mesen2Keys(decompressed).size(), 1341);
+    QCOMPARE(StateFiles::Mesen2Keys(decompressed).indexOf("memoryManager.workRam"), 26);
+
+    const StateReading again = ReadSaveState(path);
+    QVERIFY(again.state);
+    QCOMPARE(ReadWordAt(*again.state, 0x0000), 0xBEEFu);
+    QCOMPARE(again.state->format.describe(), "Mesen 2.1.1 SNES, format 4");
 }
 
 QTEST_GUILESS_MAIN(TestStateFormats)

@@ -151,12 +151,14 @@ void TestTools::dumpNamesTheFormat()
     QCOMPARE(root["format"].toString(), "snes9x 0012, gzip");
     QCOMPARE(root["fields"].toObject()["57"].toString(), "123456");
     QVERIFY(Dump({path}).out.startsWith("format snes9x 0012, gzip\n1\tRANDI\n"));
+    const QByteArray mesen = StateFiles::KindNamed("Mesen 2.1.1").make(StateBuilder::demo(), false);
+    QVERIFY(Dump({Write(dir, "game_1.mss", mesen)}).out.startsWith("format Mesen 2.1.1 SNES, format 4\n1\tRANDI\n"));
 
     const Run refused = Dump({Write(dir, "state.000", QByteArray("BST1 and more"))});
     QCOMPARE(refused.exitCode, 1);
     QVERIFY(refused.out.isEmpty());
-    QCOMPARE(refused.err, "quernwick-dump: " + path + ": This is a bsnes save state; Quernwick reads ZSNES, snes9x "
-                          "and RetroArch (snes9x core) states.\n");
+    QCOMPARE(refused.err, "quernwick-dump: " + path + ": This is a bsnes save state; Quernwick reads ZSNES, snes9x, "
+                          "RetroArch (snes9x core) and Mesen 2 (SNES) states.\n");
 }
 
 void TestTools::dumpFailures_data()
