@@ -38,7 +38,8 @@ QList<std::pair<MessageBox::Kind, QString>> TakeShown()
     return shown;
 }
 
-const QString Refused = "This is a bsnes save state; Quernwick reads ZSNES, snes9x and RetroArch (snes9x core) states.";
+const QString Refused = "This is a bsnes save state; Quernwick reads ZSNES, snes9x, RetroArch (snes9x core) and Mesen 2 "
+                        "(SNES) states.";
 const QString Truncated = "This snes9x save state is damaged: its compressed data ends too early.";
 
 }  // namespace
@@ -280,7 +281,7 @@ void TestStateFiles::dialogsOfferEveryEmulator()
     const QList<TFileDialog::Executed> dialogs = TFileDialog::takeExecuted();
     QCOMPARE(dialogs.size(), 3);
     const QString others = "|snes9x Save States|*.0??;*.1??;*.2??;*.3??;*.4??;*.5??;*.6??;*.7??;*.8??;*.9??;"
-                           "*.frz;*.oops|RetroArch Save States|*.state*|All Files|*";
+                           "*.frz;*.oops|RetroArch Save States|*.state*|Mesen 2 Save States|*.mss|All Files|*";
     QCOMPARE(dialogs[1].title, "Open ZSNES Save-State...");
     QCOMPARE(dialogs[1].filter, "ZSNES Save State Files|*.ZS?" + others);
     QCOMPARE(dialogs[2].title, "Save ZST Save-State File...");
