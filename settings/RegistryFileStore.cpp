@@ -34,8 +34,14 @@ const QString StringType = QStringLiteral("string");
 const QString ExpandStringType = QStringLiteral("expandString");
 const QString IntegerType = QStringLiteral("integer");
 
-// Long enough for another program to finish its turn, short enough not to look hung.
-constexpr int LockTimeoutMs = 3000;
+// Long enough for another program to finish its turn, short enough not to look hung. Tests
+// that hold the lock on purpose wait less (QUERNWICK_TEST_LOCK_WAIT_MS).
+int LockTimeoutMs()
+{
+    bool set = false;
+    const int testWait = qEnvironmentVariableIntValue("QUERNWICK_TEST_LOCK_WAIT_MS", &set);
+    return set && testWait >= 0 ? testWait : 3000;
+}
 
 // Empty when the platform names no configuration folder.
 QString storeFilePath()
@@ -157,7 +163,7 @@ QJsonObject readStore()
     if (path.isEmpty() || unreadFiles().contains(path) || !QFileInfo::exists(path))
         return {};
     QLockFile lock(path + QStringLiteral(".lock"));
-    if (!lock.tryLock(LockTimeoutMs))
+    if (!lock.tryLock(LockTimeoutMs()))
         reportUnread(path, QStringLiteral("is locked by another program"));
     QJsonObject root;
     if (readFile(path, root) == FileRead::Damaged)
@@ -182,7 +188,7 @@ Update updateStore(const std::function<bool(QJsonObject &root)> &change)
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return Update::Failed;
     QLockFile lock(path + QStringLiteral(".lock"));
-    if (!lock.tryLock(LockTimeoutMs))
+    if (!lock.tryLock(LockTimeoutMs()))
         return Update::Failed;
     QJsonObject root;
     switch (readFile(path, root)) {

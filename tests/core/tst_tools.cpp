@@ -1,15 +1,13 @@
 // quernwick-dump and quernwick-make-demo, run as the user runs them.
 
-#include "game/FieldAccess.h"
-#include "game/GameDefs.h"
 #include "state/ZSTproc.h"
 #include "tools/StateBuilder.h"
-#include "tools/StateFiles.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +52,33 @@ QString Write(const QTemporaryDir &dir, const QString &name, const StateBuffer &
     return Write(dir, name, QByteArray(reinterpret_cast<const char *>(state.bytes.data()), state.length()));
 }
 
+// A ZSNES 1.42 state of zeros but for bytes set at their file offsets (work RAM from 3091):
+// the Boy's name RANDI and party flag, the Girl's name PRIM without hers, a weapon slot, the
+// gold, the Boy's hit points and experience, two status words and the last field.
+QByteArray HandSetState()
+{
+    QByteArray file(266879, '\0');
+    const auto set = [&file](int at, const QByteArray &bytes) { file.replace(at, bytes.size(), bytes); };
+    set(0, QByteArray("ZSNES Save State File V0.6\x1A\x3C", 28));
+    set(3091 + 0xCC00, QByteArray("\xAC\x9B\xA8\x9E\xA3\x00\xFF\xFF\xFF\xFF\xFF\xFF", 12));
+    set(3091 + 0xE000, "\x01");
+    set(3091 + 0xCC0C, QByteArray("\xAA\xAC\xA3\xA7\x00\x00\xFF\xFF\xFF\xFF\xFF\xFF", 12));
+    set(3091 + 0xCC54, "\x48");
+    set(3091 + 0xCC6A, "\x40\xE2\x01");
+    set(3091 + 0xE182, "\xE7\x03");
+    set(3091 + 0xE18D, "\x3F\x42\x0F");
+    set(3091 + 0xE190, "\x15\x08");
+    set(3091 + 0xE590, QByteArray("\x00\xA0", 2));
+    set(3091 + 0xE5DF, "\x63");
+    return file;
+}
+
+// The fields of HandSetState that are not 0 (names without their party flag show empty).
+QMap<int, QString> HandSetFields()
+{
+    return {{1, "RANDI"}, {2, ""}, {3, ""}, {49, "72"}, {57, "123456"}, {75, "999"}, {77, "999999"}, {165, "99"}};
+}
+
 }  // namespace
 
 class TestTools : public QObject {
@@ -70,42 +95,42 @@ private slots:
     void makeDemo();
 };
 
+// Every line of the dump of a state whose bytes were set by hand, as literals.
 void TestTools::dumpText()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const StateBuffer state = StateBuilder(21).setName(1, "PRIMM").setStatus(0, 0x0815).setStatus(2, 0xA000).buffer();
-    const Run run = Dump({Write(dir, "state.zs1", state)});
+    const Run run = Dump({Write(dir, "state.zs1", HandSetState())});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.err.isEmpty());
 
-    QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), FieldCount + 7);
-    QCOMPARE(lines.takeFirst(), "format unrecognised, read as a ZSNES state");
-    for (int field = 1; field <= FieldCount; ++field)
-        QCOMPARE(lines[field - 1], QString("%1\t%2").arg(field).arg(GetFieldText(state, field)));
-    QCOMPARE(lines.mid(FieldCount),
-             QStringList({"present 0 true", "present 1 true", "present 2 false", "status 0 0x0815",
-                          "status 1 0x0000", "status 2 0xA000"}));
+    QStringList expected{"format ZSNES V0.6"};
+    const QMap<int, QString> fields = HandSetFields();
+    for (int field = 1; field <= 165; ++field)
+        expected << QString("%1\t%2").arg(field).arg(fields.value(field, "0"));
+    expected << "present 0 true" << "present 1 false" << "present 2 false" << "status 0 0x0815"
+             << "status 1 0x0000" << "status 2 0xA000";
+    QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts), expected);
 }
 
 void TestTools::dumpJson()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const StateBuffer state = StateBuilder::demo();
-    const Run run = Dump({"--json", Write(dir, "demo.zs1", state)});
+    const Run run = Dump({"--json", Write(dir, "state.zs1", HandSetState())});
     QCOMPARE(run.exitCode, 0);
 
     QJsonParseError error;
     const QJsonObject root = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
     QCOMPARE(error.error, QJsonParseError::NoError);
-    const QJsonObject fields = root["fields"].toObject();
-    QCOMPARE(fields.size(), FieldCount);
-    for (int field = 1; field <= FieldCount; ++field)
-        QCOMPARE(fields[QString::number(field)].toString(), GetFieldText(state, field));
-    QCOMPARE(root["present"].toArray(), QJsonArray({true, true, true}));
-    QCOMPARE(root["status"].toArray(), QJsonArray({0, 0x2000, 0}));
+    QCOMPARE(root["format"].toString(), "ZSNES V0.6");
+    QJsonObject expected;
+    const QMap<int, QString> fields = HandSetFields();
+    for (int field = 1; field <= 165; ++field)
+        expected.insert(QString::number(field), fields.value(field, "0"));
+    QCOMPARE(root["fields"].toObject(), expected);
+    QCOMPARE(root["present"].toArray(), QJsonArray({true, false, false}));
+    QCOMPARE(root["status"].toArray(), QJsonArray({0x0815, 0, 0xA000}));
 }
 
 // Fields beyond the end of a file read as 0 and names as empty; nothing fails.
@@ -115,8 +140,8 @@ void TestTools::dumpShortFiles_data()
 
     QTest::newRow("empty") << 0;
     QTest::newRow("one byte") << 1;
-    QTest::newRow("header only") << WramFileOffset;
-    QTest::newRow("ends before the last field") << WramFileOffset + 0xE5DF;
+    QTest::newRow("header only") << 3091;
+    QTest::newRow("ends before the last field") << 3091 + 0xE5DF;
 }
 
 void TestTools::dumpShortFiles()
@@ -138,23 +163,31 @@ void TestTools::dumpShortFiles()
     QCOMPARE(root["present"].toArray(), QJsonArray({false, false, false}));
 }
 
+// A state the snes9x core wrote in RetroArch, its work RAM filled by the test ROM: byte a is
+// a's low byte for even a, its high byte for odd a. So the gold's three bytes at 0xCC6A are
+// 6A CC 6C, the status words read their own addresses, and no name is a name.
 void TestTools::dumpNamesTheFormat()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QByteArray gzip = StateFiles::KindNamed("snes9x 0012, gzip").make(StateBuilder::demo(), false);
-    const QString path = Write(dir, "state.000", gzip);
+    QFile real(QStringLiteral(QUERNWICK_STATE_FIXTURES "/retroarch-snes9x-0012.state"));
+    QVERIFY(real.open(QIODevice::ReadOnly));
+    const QString path = Write(dir, "game.state", real.readAll());
 
     const Run json = Dump({"--json", path});
     QCOMPARE(json.exitCode, 0);
     const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
-    QCOMPARE(root["format"].toString(), "snes9x 0012, gzip");
-    QCOMPARE(root["fields"].toObject()["57"].toString(), "123456");
-    QVERIFY(Dump({path}).out.startsWith("format snes9x 0012, gzip\n1\tRANDI\n"));
-    const QByteArray mesen = StateFiles::KindNamed("Mesen 2.1.1").make(StateBuilder::demo(), false);
-    QVERIFY(Dump({Write(dir, "game_1.mss", mesen)}).out.startsWith("format Mesen 2.1.1 SNES, format 4\n1\tRANDI\n"));
+    QCOMPARE(root["format"].toString(), "RetroArch snes9x 0012, rzip, RASTATE");
+    QCOMPARE(root["fields"].toObject()["57"].toString(), "7130218");
+    QCOMPARE(root["fields"].toObject()["1"].toString(), "");
+    QCOMPARE(root["status"].toArray(), QJsonArray({0xE190, 0xE390, 0xE590}));
+    QVERIFY(Dump({path}).out.startsWith("format RetroArch snes9x 0012, rzip, RASTATE\n1\t\n2\t\n3\t\n4\t36\n"));
+    // Mesen 2's real state: the game is not in it, so the Boy has no name.
+    const Run mesen = Dump({QStringLiteral(QUERNWICK_STATE_FIXTURES "/mesen2-hirom-sram8.mss")});
+    QCOMPARE(mesen.exitCode, 0);
+    QVERIFY(mesen.out.startsWith("format Mesen 2.1.1 SNES, format 4\n1\t\n"));
 
-    const Run refused = Dump({Write(dir, "state.000", QByteArray("BST1 and more"))});
+    const Run refused = Dump({Write(dir, "game.state", QByteArray("BST1 and more"))});
     QCOMPARE(refused.exitCode, 1);
     QVERIFY(refused.out.isEmpty());
     QCOMPARE(refused.err, "quernwick-dump: " + path + ": This is a bsnes save state; Quernwick reads ZSNES, snes9x, "
@@ -196,7 +229,7 @@ void TestTools::makeDemo()
     const QString path = dir.filePath("demo.zs1");
     const Run run = Execute(QStringLiteral(QUERNWICK_MAKE_DEMO), {path});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(StateFileSize(path), CompleteStateSize);
+    QCOMPARE(StateFileSize(path), 266879);
     StateBuffer written(CompleteStateSize);
     QVERIFY(LoadStateFile(path, written));
     const StateBuffer demo = StateBuilder::demo();

@@ -1,5 +1,6 @@
-// The fuzz target's check on every kind of file, cut at several places, and on every input
-// that ever made the fuzz target fail (kept in fixtures/).
+// The fuzz target's check on every kind of file, cut at several places, and on the inputs
+// kept in fixtures/: every one that ever made the fuzz target fail, and the smallest of a
+// long run's corpus that reach its different paths.
 
 #include "tools/StateFiles.h"
 #include "StateRoundTrip.h"
@@ -10,6 +11,11 @@
 #include <QTest>
 
 namespace {
+
+QStringList KeptInputs()
+{
+    return QDir(QStringLiteral(QUERNWICK_FUZZ_FIXTURES)).entryList(QDir::Files);
+}
 
 QString Check(const QByteArray &file)
 {
@@ -23,9 +29,16 @@ class TestFuzzRegressions : public QObject {
     Q_OBJECT
 
 private slots:
+    void inputsAreKept();
     void everyFileHolds_data();
     void everyFileHolds();
 };
+
+// A missing or empty folder means the kept inputs were lost, not that none were found.
+void TestFuzzRegressions::inputsAreKept()
+{
+    QVERIFY2(!KeptInputs().isEmpty(), QUERNWICK_FUZZ_FIXTURES " holds no inputs");
+}
 
 void TestFuzzRegressions::everyFileHolds_data()
 {
@@ -43,7 +56,7 @@ void TestFuzzRegressions::everyFileHolds_data()
         }
     }
     const QDir fixtures(QStringLiteral(QUERNWICK_FUZZ_FIXTURES));
-    for (const QString &name : fixtures.entryList(QDir::Files)) {
+    for (const QString &name : KeptInputs()) {
         QFile file(fixtures.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             qFatal("cannot read %s", qPrintable(file.fileName()));

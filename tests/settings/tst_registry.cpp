@@ -5,6 +5,7 @@
 #include "settings/Registry.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLockFile>
 #include <QTest>
 
@@ -171,11 +172,15 @@ void TestRegistry::failedWriteKeepsTheOldFile()
     registry.writeString("MRU1", "old");
     const QByteArray before = store_.storeBytes();
 
-    // Another program holds the store for longer than a write waits.
+    // Another program holds the store for longer than a write waits, which for the tests is
+    // far less than the program's 3 seconds.
     QLockFile otherProgram(store_.storeFile() + ".lock");
     QVERIFY(otherProgram.tryLock(0));
+    QElapsedTimer waited;
+    waited.start();
     QCOMPARE(registryErrorOf([&] { registry.writeString("MRU1", "new"); }),
              QStringLiteral("Failed to set data for 'MRU1'"));
+    QCOMPARE_LT(waited.elapsed(), 1000);
     otherProgram.unlock();
     QCOMPARE(store_.storeBytes(), before);
 }

@@ -1,5 +1,6 @@
 // Every test program gets a settings store and a data folder of its own for its whole run,
-// so no test reads or writes the user's settings or backups, whatever the test itself does.
+// so no test reads or writes the user's settings or backups, whatever the test itself does,
+// and a short wait for the store's lock.
 // Tests that need a fresh store per test case move it again with UseOwnSettingsStore.
 
 #include "TestConfigHome.h"
@@ -38,6 +39,9 @@ void UseTemporaryConfigHome()
         qFatal("Cannot give the tests a settings store of their own");
     if (!data.isValid() || !qputenv("XDG_DATA_HOME", QFile::encodeName(data.path())))
         qFatal("Cannot give the tests a data folder of their own");
+    // Tests that hold the store's lock on purpose need not sit out the program's 3 seconds.
+    if (!qputenv("QUERNWICK_TEST_LOCK_WAIT_MS", "100"))
+        qFatal("Cannot shorten the settings store's lock wait");
 #ifdef Q_OS_WIN
     // Runs when the test program's application object goes.
     qAddPostRoutine(RemoveProgramKey);
