@@ -16,7 +16,7 @@ QString StateFormat::describe() const
 {
     if (family == StateFamily::Zsnes && version.isEmpty())
         return QStringLiteral("unrecognised, read as a ZSNES state");
-    QStringList parts{family == StateFamily::RetroArch ? QStringLiteral("RetroArch snes9x ") + version
+    QStringList parts{family == StateFamily::RetroArch ? QStringLiteral("RetroArch ") + core + u' ' + version
                                                        : FamilyName(family) + u' ' + version};
     if (compression == Compression::Gzip)
         parts << QStringLiteral("gzip");

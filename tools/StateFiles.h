@@ -24,10 +24,14 @@ QByteArray Zsnes(const StateBuffer &game, bool v143, bool thumbnail);
 // A snes9x stream: the signature ("#!s9xsnp:0011", "#!s9xsnp:0012" or "#!snes9x:0001"), then
 // the blocks in the order snes9x writes them, with that version's lengths before RAM.
 QByteArray Snes9xStream(const QByteArray &workRam, const QByteArray &signature, bool zeroFilled = false);
+// A RetroArch bsnes-mercury core's state for the game's cartridge, as the real cores lay it
+// out: "BST1", serializer version 27, a ROM hash, the profile's name ("Accuracy", "Balanced"
+// or "Performance") at 584, work RAM at 19107, and that profile's length.
+QByteArray BsnesMercuryState(const QByteArray &workRam, const QByteArray &profile, bool zeroFilled = false);
 // RetroArch's container around a core's state: RPLY, MEM, ACHV and END blocks, each padded.
 QByteArray Rastate(const QByteArray &coreState, bool zeroFilled = false);
 QByteArray Gzip(const QByteArray &bytes);
-QByteArray Rzip(const QByteArray &bytes, quint32 chunkSize = 131072);
+QByteArray Rzip(const QByteArray &bytes, quint32 chunkSize = 131072, int level = 6);
 
 // Undoing the two compressions with zlib alone, as the emulators do; empty when it fails.
 QByteArray Gunzip(const QByteArray &file);
@@ -45,8 +49,8 @@ struct Kind {
     QByteArray (*make)(const StateBuffer &game, bool zeroFilled);
 };
 // Every kind a player is likely to have: ZSNES 1.42 and 1.51 (each with and without the
-// thumbnail), snes9x plain and gzip in three versions, RetroArch with and without rzip and
-// RASTATE.
+// thumbnail), snes9x plain and gzip in three versions, RetroArch's snes9x and bsnes-mercury
+// cores with and without rzip and RASTATE.
 const std::vector<Kind> &Kinds();
 const Kind &KindNamed(const QString &name);
 

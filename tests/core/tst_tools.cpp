@@ -151,12 +151,16 @@ void TestTools::dumpNamesTheFormat()
     QCOMPARE(root["format"].toString(), "snes9x 0012, gzip");
     QCOMPARE(root["fields"].toObject()["57"].toString(), "123456");
     QVERIFY(Dump({path}).out.startsWith("format snes9x 0012, gzip\n1\tRANDI\n"));
+    const QByteArray mercury =
+        StateFiles::KindNamed("RetroArch bsnes-mercury Accuracy, RASTATE").make(StateBuilder::demo(), false);
+    QVERIFY(Dump({Write(dir, "state.state", mercury)})
+                .out.startsWith("format RetroArch bsnes-mercury Accuracy 27, RASTATE\n"));
 
     const Run refused = Dump({Write(dir, "state.000", QByteArray("BST1 and more"))});
     QCOMPARE(refused.exitCode, 1);
     QVERIFY(refused.out.isEmpty());
     QCOMPARE(refused.err, "quernwick-dump: " + path + ": This is a bsnes save state; Quernwick reads ZSNES, snes9x "
-                          "and RetroArch (snes9x core) states.\n");
+                          "and RetroArch (snes9x and bsnes-mercury cores) states.\n");
 }
 
 void TestTools::dumpFailures_data()
