@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "state/StateCodec.h"
 #include "state/StateFile.h"
+#include "support/rsEdit.h"
 #include "tools/StateBuilder.h"
 #include "tools/StateFiles.h"
 
@@ -176,6 +177,7 @@ QList<Figure> BenchWork::openAndSave() const
     window.setBackupFolder(QDir(folder_).filePath(QStringLiteral("backups")));
     ShowUntilPainted(window);
     QAction *save = window.findChild<QAction *>(QStringLiteral("mFileSave"));
+    auto *gold = window.findChild<TrsEdit *>(QStringLiteral("eGold"));
 
     QList<Figure> figures;
     for (const Kind &kind : {Zsnes, Snes9x, RetroArch}) {
@@ -187,9 +189,15 @@ QList<Figure> BenchWork::openAndSave() const
                               file.open(QIODevice::ReadOnly);
                               file.readAll();
                           });
-        // The first save keeps a backup, which the uncounted first run takes.
+        // The first save keeps a backup, which the uncounted first run takes. Each save follows
+        // a small edit, as a player's does: the gold changes.
         const QString floorTarget = Write(path + QStringLiteral(".floor"), bytes);
-        figures << Paired(QStringLiteral("save ") + kind.name, runs_, [&] { save->trigger(); },
+        int edits = 0;
+        figures << Paired(QStringLiteral("save ") + kind.name, runs_,
+                          [&] {
+                              gold->setValue(++edits % 2 ? 1000 : 2000);
+                              save->trigger();
+                          },
                           [&] { WriteFlushRename(floorTarget, bytes); });
     }
     return figures;

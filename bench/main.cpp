@@ -118,11 +118,16 @@ int main(int argc, char *argv[])
 
     BenchWork work(home.filePath("states"), options->runs);
     QList<Figure> figures;
+    // --only takes the start of a group's name ("sa") or of a figure's ("save retroarch rzip").
     const auto measure = [&figures, &options](const QStringList &names, const std::function<QList<Figure>()> &run) {
-        if (!options->only.isEmpty()
-            && std::none_of(names.begin(), names.end(), [&](const QString &name) { return name.startsWith(options->only); }))
+        const QString &only = options->only;
+        if (!only.isEmpty() && std::none_of(names.begin(), names.end(), [&](const QString &name) {
+                return name.startsWith(only) || only.startsWith(name);
+            }))
             return;
         for (const Figure &figure : run()) {
+            if (!figure.name.startsWith(only))
+                continue;
             Print(figure);
             figures << figure;
         }

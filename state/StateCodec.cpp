@@ -6,12 +6,20 @@
 
 namespace {
 
-const StateContainer *ContainerOf(StateFamily family)
+// The container that reads the state: of its family, one that recognises it (a family may
+// have several), or the family's first for content none recognises.
+const StateContainer *ContainerOf(const StateBuffer &state)
 {
     const std::span<const StateContainer> containers = StateContainers();
-    const auto found = std::find_if(containers.begin(), containers.end(),
-                                    [family](const StateContainer &container) { return container.family == family; });
-    return found == containers.end() ? nullptr : &*found;
+    const auto ofFamily = [&state](const StateContainer &container) { return container.family == state.format.family; };
+    const auto found = std::find_if(containers.begin(), containers.end(), [&](const StateContainer &container) {
+        return ofFamily(container)
+               && container.recognise(state.bytes, state.format.compression).verdict == Recognition::Verdict::Found;
+    });
+    if (found != containers.end())
+        return &*found;
+    const auto first = std::find_if(containers.begin(), containers.end(), ofFamily);
+    return first == containers.end() ? nullptr : &*first;
 }
 
 // The family whose emulator writes this compression.
@@ -36,7 +44,8 @@ StateReading Unsupported(const QString &what)
 {
     return {std::nullopt,
             {StateProblem::Kind::Unsupported,
-             QStringLiteral("This is %1; Quernwick reads ZSNES, snes9x, RetroArch (snes9x core) and Mesen 2 (SNES) "
+             QStringLiteral("This is %1; Quernwick reads ZSNES, snes9x, RetroArch (snes9x and bsnes-mercury cores) "
+                            "and Mesen 2 (SNES) "
                             "states.")
                  .arg(what)},
             std::nullopt};
@@ -69,6 +78,9 @@ StateReading DecodeState(std::vector<std::uint8_t> file)
         format.compression = layer.compression;
         format.compressionLevel = undone.level;
         format.rzipChunkSize = undone.chunkSize;
+        if (layer.compression == Compression::Rzip)
+            format.rzipSource = std::make_shared<const RzipSource>(RzipSource{std::move(file), undone.bytes,
+                                                                              std::move(undone.chunks)});
         bytes = std::move(undone.bytes);
         break;
     }
@@ -90,6 +102,7 @@ StateReading DecodeState(std::vector<std::uint8_t> file)
             format.family = container.family;
             format.version = std::move(recognised.version);
             format.rastate = recognised.rastate;
+            format.core = std::move(recognised.core);
             return Read(std::move(bytes), std::move(format), recognised.wram);
         }
     }
@@ -112,6 +125,6 @@ std::vector<std::uint8_t> EncodeState(const StateBuffer &state)
 
 bool IsWholeState(const StateBuffer &state)
 {
-    const StateContainer *container = ContainerOf(state.format.family);
+    const StateContainer *container = ContainerOf(state);
     return container && container->isWhole(state);
 }

@@ -47,9 +47,12 @@ Recognition RecogniseSnes9x(StateBytes bytes, Compression)
     return FindSnes9xWorkRam(bytes);
 }
 
-// RetroArch: a snes9x core's stream inside the MEM block of the RASTATE container (1.9 and
-// later), or on its own (older versions). Blocks: a 4-character id, a 32-bit length, the
-// payload, zero padding to a multiple of 8.
+bool IsWholeSnes9xState(const StateBuffer &state)
+{
+    return IsWholeSnes9xStream(state.bytes);
+}
+
+// RetroArch with a snes9x core: its stream in RetroArch's layers.
 
 constexpr std::string_view RastateSignature = "RASTATE";
 constexpr std::size_t RastateHeaderLength = 8;
@@ -57,46 +60,39 @@ constexpr std::size_t RastateBlockHeaderLength = 8;
 
 Recognition RecogniseCoreState(StateBytes core)
 {
-    const Recognition inner = FindSnes9xWorkRam(core);
-    if (inner.verdict != Recognition::Verdict::NotThis)
+    Recognition inner = FindSnes9xWorkRam(core);
+    if (inner.verdict != Recognition::Verdict::NotThis) {
+        inner.core = QStringLiteral("snes9x");
         return inner;
+    }
     const QString other = OtherEmulatorsState(core);
     return Recognition::Unsupported(other.isEmpty() ? QStringLiteral("a RetroArch save state of another core") : other);
 }
 
 Recognition RecogniseRetroArch(StateBytes bytes, Compression compression)
 {
-    if (!Matches(bytes, 0, RastateSignature))
-        return compression == Compression::Rzip ? RecogniseCoreState(bytes) : Recognition{};
-    if (!Matches(bytes, RastateSignature.size(), "\x01"))
-        return Recognition::Unsupported(QStringLiteral("a RetroArch save state of a newer kind"));
-
-    std::size_t at = RastateHeaderLength;
-    while (bytes.size() - at >= RastateBlockHeaderLength) {
-        const std::string_view id(reinterpret_cast<const char *>(bytes.data() + at), 4);
-        const std::size_t length = LittleEndian(bytes, at + 4, 4);
-        at += RastateBlockHeaderLength;
-        if (length > bytes.size() - at)
-            return Recognition::Damaged(QStringLiteral("its %1 block runs past the end of the file")
-                               .arg(QLatin1String(id.data(), 4).trimmed()));
-        if (id == "MEM ") {
-            Recognition inner = RecogniseCoreState(bytes.subspan(at, length));
-            inner.wram.offset += static_cast<std::int32_t>(at);
-            inner.rastate = true;
-            return inner;
-        }
-        if (id == "END ")
-            break;
-        at += (length + 7) / 8 * 8;
-        at = std::min(at, bytes.size());
-    }
-    return Recognition::Damaged(QStringLiteral("it has no MEM block"));
+    const RetroArchCoreState core = FindRetroArchCoreState(bytes);
+    if (!core.rastate && compression != Compression::Rzip)
+        return {};
+    if (core.problem.verdict != Recognition::Verdict::NotThis)
+        return core.problem;
+    Recognition inner = RecogniseCoreState(bytes.subspan(core.offset, core.length));
+    inner.wram.offset += static_cast<std::int32_t>(core.offset);
+    inner.rastate = core.rastate;
+    return inner;
 }
 
-bool AlwaysWhole(const StateBuffer &)
+bool IsWholeRetroArchState(const StateBuffer &state)
 {
-    // A stream decodes only when its RAM block is complete; a Mesen 2 state only when its data
-    // decompresses to its stated size and every entry ends inside it.
+    const RetroArchCoreState core = FindRetroArchCoreState(state.bytes);
+    return (!core.rastate || core.ended)
+           && IsWholeSnes9xStream(StateBytes(state.bytes).subspan(core.offset, core.length));
+}
+
+// A Mesen 2 state decodes only when its data decompresses to its stated size and every entry
+// ends inside it: once decoded, it is whole.
+bool IsWholeMesen2State(const StateBuffer &)
+{
     return true;
 }
 
@@ -109,7 +105,7 @@ std::vector<std::uint8_t> RedoGzip(StateBytes bytes, const StateFormat &format)
 
 std::vector<std::uint8_t> RedoRzip(StateBytes bytes, const StateFormat &format)
 {
-    return Rzip(bytes, format.rzipChunkSize, format.compressionLevel);
+    return Rzip(bytes, format.rzipChunkSize, format.compressionLevel, format.rzipSource.get());
 }
 
 constexpr std::array Layers{
@@ -120,9 +116,11 @@ constexpr std::array Layers{
 
 constexpr std::array Containers{
     StateContainer{StateFamily::Zsnes, Compression::None, RecogniseZsnes, IsWholeZsnesState},
-    StateContainer{StateFamily::Snes9x, Compression::Gzip, RecogniseSnes9x, AlwaysWhole},
-    StateContainer{StateFamily::RetroArch, Compression::Rzip, RecogniseRetroArch, AlwaysWhole},
-    StateContainer{StateFamily::Mesen2, Compression::Mesen2, RecogniseMesen2State, AlwaysWhole},
+    StateContainer{StateFamily::Snes9x, Compression::Gzip, RecogniseSnes9x, IsWholeSnes9xState},
+    // Before the snes9x cores, which take any other core's state for one they can't read.
+    StateContainer{StateFamily::RetroArch, Compression::Rzip, RecogniseBsnesMercury, IsWholeBsnesMercuryState},
+    StateContainer{StateFamily::RetroArch, Compression::Rzip, RecogniseRetroArch, IsWholeRetroArchState},
+    StateContainer{StateFamily::Mesen2, Compression::Mesen2, RecogniseMesen2State, IsWholeMesen2State},
 };
 
 struct OtherState {
@@ -157,4 +155,47 @@ QString OtherEmulatorsState(StateBytes bytes)
             return QString::fromLatin1(other.what);
     }
     return {};
+}
+
+// Blocks: a 4-character id, a 32-bit length, the payload, zero padding to a multiple of 8.
+RetroArchCoreState FindRetroArchCoreState(StateBytes bytes)
+{
+    RetroArchCoreState core;
+    if (!Matches(bytes, 0, RastateSignature)) {
+        core.length = bytes.size();
+        return core;
+    }
+    core.rastate = true;
+    if (!Matches(bytes, RastateSignature.size(), "\x01")) {
+        core.problem = Recognition::Unsupported(QStringLiteral("a RetroArch save state of a newer kind"));
+        return core;
+    }
+    bool found = false;
+    std::size_t at = RastateHeaderLength;
+    while (bytes.size() - at >= RastateBlockHeaderLength) {
+        const std::string_view id(reinterpret_cast<const char *>(bytes.data() + at), 4);
+        const std::size_t length = LittleEndian(bytes, at + 4, 4);
+        at += RastateBlockHeaderLength;
+        if (length > bytes.size() - at) {
+            // Past a whole MEM block the state is still read; it only is not whole.
+            if (!found)
+                core.problem = Recognition::Damaged(QStringLiteral("its %1 block runs past the end of the file")
+                                                        .arg(QLatin1String(id.data(), 4).trimmed()));
+            return core;
+        }
+        if (id == "MEM " && !found) {
+            found = true;
+            core.offset = at;
+            core.length = length;
+        }
+        if (id == "END ") {
+            core.ended = at + length == bytes.size();
+            break;
+        }
+        at += (length + 7) / 8 * 8;
+        at = std::min(at, bytes.size());
+    }
+    if (!found)
+        core.problem = Recognition::Damaged(QStringLiteral("it has no MEM block"));
+    return core;
 }

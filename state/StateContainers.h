@@ -21,13 +21,15 @@ struct Recognition {
     // Damaged: what is wrong ("its RAM block is cut short"). Unsupported: what it is
     // ("a bsnes save state").
     QString detail;
+    // Found in RetroArch's layers: the core that wrote the state ("snes9x").
+    QString core;
 
     static Recognition Found(WorkRamWindow wram, const QString &version)
     {
-        return {Verdict::Found, wram, version, false, {}};
+        return {Verdict::Found, wram, version, false, {}, {}};
     }
-    static Recognition Damaged(const QString &detail) { return {Verdict::Damaged, {}, {}, false, detail}; }
-    static Recognition Unsupported(const QString &what) { return {Verdict::Unsupported, {}, {}, false, what}; }
+    static Recognition Damaged(const QString &detail) { return {Verdict::Damaged, {}, {}, false, detail, {}}; }
+    static Recognition Unsupported(const QString &what) { return {Verdict::Unsupported, {}, {}, false, what, {}}; }
 };
 
 struct CompressionLayer {
@@ -54,3 +56,22 @@ QString OtherEmulatorsState(StateBytes bytes);
 
 // Where work RAM lies in a snes9x stream (a snes9x state, or a RetroArch snes9x core's).
 Recognition FindSnes9xWorkRam(StateBytes stream);
+// Whether the stream holds every block snes9x writes, each complete, up to its end.
+bool IsWholeSnes9xStream(StateBytes stream);
+
+// The core's state inside RetroArch's layers: the MEM block of a RASTATE container, or the
+// bytes as they stand when they are no such container.
+struct RetroArchCoreState {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    bool rastate = false;
+    // A RASTATE container ends with its END block once RetroArch is done writing it.
+    bool ended = false;
+    // Damaged or Unsupported when the container can't be read; NotThis otherwise.
+    Recognition problem;
+};
+RetroArchCoreState FindRetroArchCoreState(StateBytes bytes);
+
+// A bsnes-mercury core's state in RetroArch's layers (BsnesMercuryState.cpp).
+Recognition RecogniseBsnesMercury(StateBytes bytes, Compression compression);
+bool IsWholeBsnesMercuryState(const StateBuffer &state);

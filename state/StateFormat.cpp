@@ -21,7 +21,7 @@ QString StateFormat::describe() const
     if (family == StateFamily::Mesen2)
         return QStringLiteral("Mesen ") + version
                + (compression == Compression::None ? QStringLiteral(", uncompressed") : QString());
-    QStringList parts{family == StateFamily::RetroArch ? QStringLiteral("RetroArch snes9x ") + version
+    QStringList parts{family == StateFamily::RetroArch ? QStringLiteral("RetroArch ") + core + u' ' + version
                                                        : FamilyName(family) + u' ' + version};
     if (compression == Compression::Gzip)
         parts << QStringLiteral("gzip");

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
+
+struct RzipSource;
 
 // The emulators whose states we edit. A save writes a state only over one of its own family.
 enum class StateFamily : std::uint8_t { Zsnes, Snes9x, RetroArch, Mesen2 };
@@ -33,11 +36,16 @@ struct StateFormat {
     int compressionLevel = 6;
     // rzip's chunk size, kept so that a save writes the same chunks.
     std::uint32_t rzipChunkSize = 0;
+    // The rzip file as it was read: a save keeps the bytes of every chunk whose content did
+    // not change, as RetroArch reads any chunk alike.
+    std::shared_ptr<const RzipSource> rzipSource;
     // Inside RetroArch's RASTATE container, with the core's state in its MEM block.
     bool rastate = false;
+    // The RetroArch core that wrote the state: "snes9x", "bsnes-mercury Accuracy".
+    QString core;
 
     // As a person reads it: "ZSNES V143", "snes9x 0012, gzip", "RetroArch snes9x 0011, rzip, RASTATE",
-    // "Mesen 2.1.1 SNES, format 4".
+    // "RetroArch bsnes-mercury Balanced 27, rzip, RASTATE", "Mesen 2.1.1 SNES, format 4".
     QString describe() const;
 };
 

@@ -141,6 +141,9 @@ Decompressed Unrzip(StateBytes file)
         return Damage(QStringLiteral("its chunk size of %1 bytes makes no sense").arg(chunkSize));
     if (total > MaxDecodedSize)
         return Damage(TooLarge());
+    // RetroArch writes the size last, once every chunk is written.
+    if (total == 0)
+        return Damage(QStringLiteral("RetroArch has not finished writing it"));
 
     Decompressed result;
     result.chunkSize = static_cast<std::uint32_t>(chunkSize);
@@ -162,29 +165,55 @@ Decompressed Unrzip(StateBytes file)
         uLong consumed = static_cast<uLong>(length);
         if (uncompress2(result.bytes.data() + produced, &inflated, chunk.data(), &consumed) != Z_OK)
             return Damage(QStringLiteral("a chunk is corrupt or larger than the chunk size"));
+        result.chunks.push_back({at - 4, length, produced, inflated});
         produced += inflated;
         at += length;
     }
     return result;
 }
 
-std::vector<std::uint8_t> Rzip(StateBytes bytes, std::uint32_t chunkSize, int level)
+namespace {
+
+// Appends the piece as one chunk: its compressed length, then its zlib stream.
+bool AppendChunk(std::vector<std::uint8_t> &out, StateBytes piece, int level)
+{
+    const std::size_t lengthAt = out.size();
+    uLongf length = compressBound(static_cast<uLong>(piece.size()));
+    out.resize(lengthAt + 4 + length);
+    if (compress2(out.data() + lengthAt + 4, &length, piece.data(), static_cast<uLong>(piece.size()), level) != Z_OK)
+        return false;
+    PutLittleEndian(out, lengthAt, 4, length);
+    out.resize(lengthAt + 4 + length);
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Rzip(StateBytes bytes, std::uint32_t chunkSize, int level, const RzipSource *source)
 {
     if (chunkSize == 0)
         return {};
-    std::vector<std::uint8_t> out(RzipMagic.begin(), RzipMagic.end());
+    std::vector<std::uint8_t> out;
+    if (source && source->decoded.size() == bytes.size()) {
+        out.assign(source->file.begin(), source->file.begin() + RzipHeaderSize);
+        for (const RzipChunk &chunk : source->chunks) {
+            const StateBytes piece = bytes.subspan(chunk.decodedAt, chunk.decodedLength);
+            const auto before = source->decoded.begin() + static_cast<std::ptrdiff_t>(chunk.decodedAt);
+            if (std::equal(piece.begin(), piece.end(), before)) {
+                const auto kept = source->file.begin() + static_cast<std::ptrdiff_t>(chunk.fileAt);
+                out.insert(out.end(), kept, kept + 4 + static_cast<std::ptrdiff_t>(chunk.fileLength));
+            } else if (!AppendChunk(out, piece, level)) {
+                return {};
+            }
+        }
+        return out;
+    }
+    out.assign(RzipMagic.begin(), RzipMagic.end());
     AppendLittleEndian(out, chunkSize, 4);
     AppendLittleEndian(out, bytes.size(), 8);
     for (std::size_t at = 0; at < bytes.size(); at += chunkSize) {
-        const StateBytes piece = bytes.subspan(at, std::min<std::size_t>(chunkSize, bytes.size() - at));
-        const std::size_t lengthAt = out.size();
-        uLongf length = compressBound(static_cast<uLong>(piece.size()));
-        out.resize(lengthAt + 4 + length);
-        if (compress2(out.data() + lengthAt + 4, &length, piece.data(), static_cast<uLong>(piece.size()), level)
-            != Z_OK)
+        if (!AppendChunk(out, bytes.subspan(at, std::min<std::size_t>(chunkSize, bytes.size() - at)), level))
             return {};
-        PutLittleEndian(out, lengthAt, 4, length);
-        out.resize(lengthAt + 4 + length);
     }
     return out;
 }

@@ -41,15 +41,18 @@ struct Block {
     int length;
 };
 
-// The blocks a snes9x state holds, in their order, with the lengths of that version. Those
-// after RAM are the same in all three.
+// The blocks a snes9x state holds, in their order, with the lengths of that version. After
+// RAM, older cores write their sound in four blocks (as Snes9x 2002 does), current ones in SND.
 std::vector<Block> BlocksOf(const QByteArray &signature)
 {
+    if (signature.startsWith("#!snes9x")) {
+        return {{"NAM", 65}, {"CPU", 40}, {"REG", 15}, {"PPU", 2600}, {"DMA", 104}, {"VRA", 65536},
+                {"RAM", 131072}, {"SRA", 131072}, {"FIL", 32768}, {"APU", 222}, {"ARE", 12}, {"ARA", 65536},
+                {"SOU", 2356}};
+    }
     std::vector<Block> blocks;
     if (signature.endsWith("0012"))
         blocks = {{"NAM", 65}, {"CPU", 48}, {"REG", 16}, {"PPU", 2661}, {"DMA", 152}, {"VRA", 65536}};
-    else if (signature.startsWith("#!snes9x"))
-        blocks = {{"NAM", 65}, {"CPU", 40}, {"REG", 15}, {"PPU", 2600}, {"DMA", 104}, {"VRA", 65536}};
     else
         blocks = {{"NAM", 65}, {"CPU", 48}, {"REG", 16}, {"PPU", 2652}, {"DMA", 152}, {"VRA", 65536}};
     blocks.insert(blocks.end(), {{"RAM", 131072}, {"SRA", 8192}, {"FIL", 32}, {"SND", 66120}, {"CTL", 14},
@@ -175,6 +178,20 @@ QByteArray Snes9xStream(const QByteArray &workRam, const QByteArray &signature, 
     return stream;
 }
 
+QByteArray BsnesMercuryState(const QByteArray &workRam, const QByteArray &profile, bool zeroFilled)
+{
+    if (workRam.size() != WorkRamLength)
+        throw std::invalid_argument("work RAM of the wrong length");
+    const qsizetype length = profile == "Accuracy" ? 297876 : profile == "Balanced" ? 384040 : 329133;
+    QByteArray state = Filler(length, 27, zeroFilled);
+    const QByteArray romHash = QByteArray("2b1e0f3c9d").repeated(7).left(64);
+    state.replace(0, 72, QByteArray("BST1\x1B\0\0\0", 8) + romHash);
+    state.replace(72, 512, QByteArray(512, '\0'));
+    state.replace(584, 16, profile.leftJustified(16, '\0'));
+    state.replace(19107, WorkRamLength, workRam);
+    return state;
+}
+
 QByteArray Rastate(const QByteArray &coreState, bool zeroFilled)
 {
     return QByteArray("RASTATE\x01", 8) + Padded("RPLY", Filler(13, 1, zeroFilled)) + Padded("MEM ", coreState)
@@ -227,7 +244,7 @@ QByteArray Gzip(const QByteArray &bytes)
     return out;
 }
 
-QByteArray Rzip(const QByteArray &bytes, quint32 chunkSize)
+QByteArray Rzip(const QByteArray &bytes, quint32 chunkSize, int level)
 {
     QByteArray file = QByteArray("#RZIPv\x01#", 8) + LittleEndian32(chunkSize)
                       + LittleEndian64(static_cast<quint64>(bytes.size()));
@@ -236,7 +253,7 @@ QByteArray Rzip(const QByteArray &bytes, quint32 chunkSize)
         QByteArray chunk(static_cast<qsizetype>(compressBound(static_cast<uLong>(piece.size()))), '\0');
         uLongf length = static_cast<uLongf>(chunk.size());
         if (compress2(reinterpret_cast<Bytef *>(chunk.data()), &length,
-                      reinterpret_cast<const Bytef *>(piece.data()), static_cast<uLong>(piece.size()), 6)
+                      reinterpret_cast<const Bytef *>(piece.data()), static_cast<uLong>(piece.size()), level)
             != Z_OK)
             throw std::runtime_error("zlib");
         file += LittleEndian32(static_cast<quint32>(length)) + chunk.left(static_cast<qsizetype>(length));
@@ -336,6 +353,9 @@ qsizetype WorkRamOffset(const QByteArray &decompressed)
         const QByteArray key = QByteArray("memoryManager.workRam") + '\0';
         return decompressed.indexOf(key) + key.size() + 4;
     }
+    const qsizetype bsnes = decompressed.indexOf(QByteArray("BST1\x1B\0\0\0", 8));
+    if (bsnes >= 0)
+        return bsnes + 19107;
     const qsizetype block = decompressed.indexOf("RAM:131072:");
     return block < 0 ? WramFileOffset : block + 11;
 }
@@ -371,6 +391,22 @@ const std::vector<Kind> &Kinds()
          }},
         {"RetroArch, rzip", StateFamily::RetroArch, "RetroArch snes9x 0012, rzip",
          [](const StateBuffer &game, bool zero) { return Rzip(Snes9xStream(WorkRamOf(game, zero), "#!s9xsnp:0012", zero)); }},
+        {"RetroArch bsnes-mercury Balanced, rzip, RASTATE", StateFamily::RetroArch,
+         "RetroArch bsnes-mercury Balanced 27, rzip, RASTATE",
+         [](const StateBuffer &game, bool zero) {
+             return Rzip(Rastate(BsnesMercuryState(WorkRamOf(game, zero), "Balanced", zero), zero));
+         }},
+        // The smallest core's state, so that the plain file fits the fuzz target's longest input.
+        {"RetroArch bsnes-mercury Accuracy, RASTATE", StateFamily::RetroArch,
+         "RetroArch bsnes-mercury Accuracy 27, RASTATE",
+         [](const StateBuffer &game, bool zero) {
+             return Rastate(BsnesMercuryState(WorkRamOf(game, zero), "Accuracy", zero), zero);
+         }},
+        {"RetroArch bsnes-mercury Performance, rzip", StateFamily::RetroArch,
+         "RetroArch bsnes-mercury Performance 27, rzip",
+         [](const StateBuffer &game, bool zero) {
+             return Rzip(BsnesMercuryState(WorkRamOf(game, zero), "Performance", zero));
+         }},
         {"Mesen 2.1.1", StateFamily::Mesen2, "Mesen 2.1.1 SNES, format 4",
          [](const StateBuffer &game, bool zero) { return Mesen2(WorkRamOf(game, zero), 0x020101, 4, true, zero); }},
         {"Mesen 2.1.1, uncompressed", StateFamily::Mesen2, "Mesen 2.1.1 SNES, format 4, uncompressed",

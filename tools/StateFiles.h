@@ -25,10 +25,14 @@ QByteArray Zsnes(const StateBuffer &game, bool v143, bool thumbnail);
 // A snes9x stream: the signature ("#!s9xsnp:0011", "#!s9xsnp:0012" or "#!snes9x:0001"), then
 // the blocks in the order snes9x writes them, with that version's lengths before RAM.
 QByteArray Snes9xStream(const QByteArray &workRam, const QByteArray &signature, bool zeroFilled = false);
+// A RetroArch bsnes-mercury core's state for the game's cartridge, as the real cores lay it
+// out: "BST1", serializer version 27, a ROM hash, the profile's name ("Accuracy", "Balanced"
+// or "Performance") at 584, work RAM at 19107, and that profile's length.
+QByteArray BsnesMercuryState(const QByteArray &workRam, const QByteArray &profile, bool zeroFilled = false);
 // RetroArch's container around a core's state: RPLY, MEM, ACHV and END blocks, each padded.
 QByteArray Rastate(const QByteArray &coreState, bool zeroFilled = false);
 QByteArray Gzip(const QByteArray &bytes);
-QByteArray Rzip(const QByteArray &bytes, quint32 chunkSize = 131072);
+QByteArray Rzip(const QByteArray &bytes, quint32 chunkSize = 131072, int level = 6);
 // A Mesen 2 SNES state: the header of that emulator version (major << 16 | minor << 8 | patch)
 // and format (3 with its 40-character hash), the screen picture, the ROM's name, then the
 // entries of the real core's state in their order with work RAM among them (of any length
@@ -58,8 +62,8 @@ struct Kind {
     QByteArray (*make)(const StateBuffer &game, bool zeroFilled);
 };
 // Every kind a player is likely to have: ZSNES 1.42 and 1.51 (each with and without the
-// thumbnail), snes9x plain and gzip in three versions, RetroArch with and without rzip and
-// RASTATE, Mesen 2 compressed in formats 3 and 4 and plain.
+// thumbnail), snes9x plain and gzip in three versions, RetroArch's snes9x and bsnes-mercury
+// cores with and without rzip and RASTATE, Mesen 2 compressed in formats 3 and 4 and plain.
 const std::vector<Kind> &Kinds();
 const Kind &KindNamed(const QString &name);
 

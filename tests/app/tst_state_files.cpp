@@ -38,8 +38,8 @@ QList<std::pair<MessageBox::Kind, QString>> TakeShown()
     return shown;
 }
 
-const QString Refused = "This is a bsnes save state; Quernwick reads ZSNES, snes9x, RetroArch (snes9x core) and Mesen 2 "
-                        "(SNES) states.";
+const QString Refused = "This is a bsnes save state; Quernwick reads ZSNES, snes9x, RetroArch (snes9x and "
+                        "bsnes-mercury cores) and Mesen 2 (SNES) states.";
 const QString Truncated = "This snes9x save state is damaged: its compressed data ends too early.";
 
 }  // namespace

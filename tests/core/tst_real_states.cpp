@@ -118,23 +118,23 @@ void TestRealStates::readAndSavedBack_data()
 
     const QByteArray replayFirst = Fixture("retroarch-replay-first-level1.state");
     QTest::newRow("RetroArch, replay block first, rzip level 1")
-        << replayFirst << "RetroArch snes9x 0011, rzip, RASTATE" << 207888 << 68600 << 1 << 131072
+        << replayFirst << "RetroArch snes9x 0011, rzip, RASTATE" << 307416 << 68600 << 1 << 131072
         << false;
     QTest::newRow("RetroArch, replay block first, no rzip")
-        << ContentOf(replayFirst) << "RetroArch snes9x 0011, RASTATE" << 207888
+        << ContentOf(replayFirst) << "RetroArch snes9x 0011, RASTATE" << 307416
         << 68600 << 6 << 0 << false;
     QTest::newRow("older RetroArch, rzip level 9 in 64 KiB chunks")
-        << Fixture("retroarch-bare-stream-level9-64k.state") << "RetroArch snes9x 0011, rzip" << 207835 << 68560 << 9
+        << Fixture("retroarch-bare-stream-level9-64k.state") << "RetroArch snes9x 0011, rzip" << 307368 << 68560 << 9
         << 65536 << false;
 
     const QByteArray level9 = Fixture("snes9x-0011-level9.000");
-    QTest::newRow("snes9x, gzip -1") << Fixture("snes9x-0011-level1.000") << "snes9x 0011, gzip" << 207835 << 68560
+    QTest::newRow("snes9x, gzip -1") << Fixture("snes9x-0011-level1.000") << "snes9x 0011, gzip" << 307368 << 68560
                                      << 1 << 0 << false;
-    QTest::newRow("snes9x, gzip -9") << level9 << "snes9x 0011, gzip" << 207835 << 68560 << 9 << 0
+    QTest::newRow("snes9x, gzip -9") << level9 << "snes9x 0011, gzip" << 307368 << 68560 << 9 << 0
                                      << false;
     QTest::newRow("snes9x, gzip in two members") << Fixture("snes9x-0011-two-members.000") << "snes9x 0011, gzip"
-                                                 << 207835 << 68560 << 6 << 0 << false;
-    QTest::newRow("snes9x, plain") << ContentOf(level9) << "snes9x 0011" << 207835
+                                                 << 307368 << 68560 << 6 << 0 << false;
+    QTest::newRow("snes9x, plain") << ContentOf(level9) << "snes9x 0011" << 307368
                                    << 68560 << 6 << 0 << false;
 
     QTest::newRow("ZSNES 1.42") << Zsnes(ZsnesV06, 266879) << "ZSNES V0.6" << 266879 << 3091 << 6 << 0
@@ -271,7 +271,7 @@ void TestRealStates::wrongLengthsAreDamage_data()
         << "This snes9x save state is damaged: its RAM block holds 131071 bytes instead of 131072.";
     QTest::newRow("RAM block a byte short") << stream.left(68560 + 131071)
                                             << "This snes9x save state is damaged: its RAM block is cut short.";
-    QTest::newRow("MEM block past the end") << rastate.left(207888 - 16)
+    QTest::newRow("MEM block past the end") << rastate.left(307416 - 16)
                                             << "This RetroArch save state is damaged: its MEM block runs past the end "
                                                "of the file.";
     QByteArray past4GiB = Fixture("retroarch-snes9x-0012.state");

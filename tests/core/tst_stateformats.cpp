@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
 #include <functional>
 
 using namespace std::chrono_literals;
@@ -75,11 +76,47 @@ QByteArray RealMesen2State()
     return file.readAll();
 }
 
+// States the real bsnes-mercury cores wrote (see fixtures/bsnes-mercury/README.md): rzip in
+// 128 KiB chunks around a RASTATE container whose MEM block, at 16, holds the core's state.
+QByteArray RealState(const QString &profile)
+{
+    QFile file(QStringLiteral(QUERNWICK_BSNES_FIXTURES "/") + profile + ".state");
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file.fileName()));
+    return file.readAll();
+}
+
 // In the real state: the flag byte after header, picture and ROM name, the sizes after it, and
 // work RAM at byte 580 of the data.
 constexpr qsizetype RealFlagAt = 214;
 constexpr qsizetype RealDataLength = 324245;
 constexpr qsizetype RealWorkRamAt = RealFlagAt + 1 + 580;
+
+constexpr qsizetype MemBlockAt = 16;
+
+QByteArray CoreStateOf(const QByteArray &rastate)
+{
+    return rastate.mid(MemBlockAt, qFromLittleEndian<quint32>(rastate.constData() + MemBlockAt - 4));
+}
+
+// What the fixtures' ROM leaves in work RAM: at 7E:hhll the byte hh, at 7F:hhll hh XOR FF.
+std::uint8_t PatternAt(std::int32_t address)
+{
+    const auto page = static_cast<std::uint8_t>(address >> 8);
+    return address < 0x10000 ? page : static_cast<std::uint8_t>(page ^ 0xFF);
+}
+
+// The chunks of an rzip file, each with its length field.
+QList<QByteArray> RzipChunks(const QByteArray &file)
+{
+    QList<QByteArray> chunks;
+    for (qsizetype at = 20; at + 4 <= file.size();) {
+        const qsizetype length = 4 + qFromLittleEndian<quint32>(file.constData() + at);
+        chunks << file.mid(at, length);
+        at += length;
+    }
+    return chunks;
+}
 
 }  // namespace
 
@@ -90,6 +127,10 @@ private slots:
     void recognisesEveryKind_data();
     void recognisesEveryKind();
     void workRamEndsWithTheRamBlock();
+    void realBsnesMercuryStates_data();
+    void realBsnesMercuryStates();
+    void savingRecompressesOnlyChangedChunks_data();
+    void savingRecompressesOnlyChangedChunks();
     void savingPutsTheLayersBack_data();
     void savingPutsTheLayersBack();
     void unknownContentIsReadAsZsnes();
@@ -146,6 +187,85 @@ void TestStateFormats::workRamEndsWithTheRamBlock()
     QVERIFY(WriteByteAt(state, 0x1FFFF, 1));
     QCOMPARE(std::mismatch(before.begin(), before.end(), state.bytes.begin()).first - before.begin(),
              state.wram.offset + 0x1FFFF);
+}
+
+void TestStateFormats::realBsnesMercuryStates_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<std::int32_t>("workRamAt");
+
+    for (const QString profile : {"Accuracy", "Balanced", "Performance"}) {
+        const QByteArray saved = RealState(profile.toLower());
+        const QByteArray rastate = StateFiles::Unrzip(saved);
+        const QByteArray core = CoreStateOf(rastate);
+        const QString named = "RetroArch bsnes-mercury " + profile + " 27";
+        QTest::addRow("%s, as saved", qPrintable(profile)) << saved << named + ", rzip, RASTATE" << 19107 + 16;
+        QTest::addRow("%s, RASTATE", qPrintable(profile)) << rastate << named + ", RASTATE" << 19107 + 16;
+        QTest::addRow("%s, rzip", qPrintable(profile)) << StateFiles::Rzip(core) << named + ", rzip" << 19107;
+        QTest::addRow("%s, plain", qPrintable(profile)) << core << named << 19107;
+    }
+}
+
+// The real cores' states in every layering RetroArch reads: work RAM where it was measured,
+// holding the ROM's pattern, and a state saved unchanged is the file to the byte.
+void TestStateFormats::realBsnesMercuryStates()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, format);
+    QFETCH(std::int32_t, workRamAt);
+
+    const StateReading reading = Decode(file);
+    QVERIFY2(reading.state, qPrintable(reading.problem.message));
+    const StateBuffer &state = *reading.state;
+    QCOMPARE(state.format.describe(), format);
+    QCOMPARE(reading.family, StateFamily::RetroArch);
+    QCOMPARE(state.wram.offset, workRamAt);
+    QCOMPARE(state.wram.length, 131072);
+    for (std::int32_t address = 0; address < 131072; ++address) {
+        if (ReadByteAt(state, address) != PatternAt(address))
+            QFAIL(qPrintable(QString("work RAM differs at %1").arg(address, 5, 16, QChar('0'))));
+    }
+    QCOMPARE(ReadByteAt(state, 131072), 0u);
+    QVERIFY(IsWholeState(state));
+    QCOMPARE(AsQByteArray(EncodeState(state)), file);
+}
+
+void TestStateFormats::savingRecompressesOnlyChangedChunks_data()
+{
+    QTest::addColumn<std::int32_t>("address");
+    QTest::addColumn<QList<int>>("changed");
+
+    // Balanced's state is 384064 bytes in three chunks; work RAM runs from 19123 to 150195.
+    QTest::newRow("first byte") << 0 << QList<int>{0};
+    QTest::newRow("last byte") << 0x1FFFF << QList<int>{1};
+    QTest::newRow("across two chunks") << 131072 - 19123 - 1 << QList<int>{0, 1};
+}
+
+// A save keeps every chunk whose content did not change, and the file's header, to the byte.
+// The chunks are stored uncompressed, as no deflate at any level writes them again.
+void TestStateFormats::savingRecompressesOnlyChangedChunks()
+{
+    QFETCH(std::int32_t, address);
+    QFETCH(QList<int>, changed);
+
+    const QByteArray file = StateFiles::Rzip(StateFiles::Unrzip(RealState("balanced")), 131072, 0);
+    StateBuffer state = *Decode(file).state;
+    const std::int32_t last = std::min(address + 1, 0x1FFFF);
+    QVERIFY(WriteByteAt(state, address, 0x5A));
+    QVERIFY(WriteByteAt(state, last, 0xA5));
+    const QByteArray saved = AsQByteArray(EncodeState(state));
+
+    QCOMPARE(saved.left(20), file.left(20));
+    const QList<QByteArray> before = RzipChunks(file);
+    const QList<QByteArray> after = RzipChunks(saved);
+    QCOMPARE(after.size(), 3);
+    for (int chunk = 0; chunk < 3; ++chunk)
+        QCOMPARE(after[chunk] != before[chunk], changed.contains(chunk));
+    QByteArray expected = StateFiles::Unrzip(file);
+    expected[19123 + address] = '\x5A';
+    expected[19123 + last] = '\xA5';
+    QCOMPARE(StateFiles::Unrzip(saved), expected);
 }
 
 void TestStateFormats::savingPutsTheLayersBack_data()
@@ -210,6 +330,8 @@ void TestStateFormats::damagedFiles_data()
                                         << retroArch.arg("it ends before all its chunks");
     QTest::newRow("rzip chunk larger than the chunk size")
         << WithLittleEndian32(rzip, 8, 4096) << retroArch.arg("a chunk is corrupt or larger than the chunk size");
+    QTest::newRow("rzip still being written") << WithLittleEndian32(rzip, 12, 0)
+                                              << retroArch.arg("RetroArch has not finished writing it");
     QTest::newRow("rzip longer than its chunks") << WithLittleEndian32(rzip, 12, static_cast<quint32>(stream.size() + 1))
                                                  << retroArch.arg("it ends before all its chunks");
 
@@ -314,6 +436,8 @@ void TestStateFormats::otherEmulatorsStates_data()
 
     const QByteArray random = AsQByteArray(StateBuilder::randomBytes(8, 4000).bytes);
     QTest::newRow("bsnes") << "BST1" + random << "a bsnes save state";
+    QTest::newRow("bsnes or higan of a version") << "BST1" + QByteArray("\x55\0\0\0", 4) + random
+                                                 << "a bsnes or higan save state of serializer version 85";
     QTest::newRow("bsnes .bst") << QByteArray("\x00\x00\x22\x5A", 4) + random << "a standalone bsnes save state (.bst)";
     QTest::newRow("ZIP") << "PK\x03\x04" + random << "a ZIP archive";
     QTest::newRow("Mesen-S") << "MSS" + LittleEndian32(0x000400) + random << "a Mesen-S save state";
@@ -323,6 +447,19 @@ void TestStateFormats::otherEmulatorsStates_data()
                                              << "a RetroArch save state of another core";
     QTest::newRow("bsnes core in RASTATE") << StateFiles::Rastate("BST1" + random) << "a bsnes save state";
     QTest::newRow("another core in rzip") << StateFiles::Rzip(random) << "a RetroArch save state of another core";
+
+    const QByteArray balanced = CoreStateOf(StateFiles::Unrzip(RealState("balanced")));
+    const auto inRetroArch = [](const QByteArray &core) { return StateFiles::Rzip(StateFiles::Rastate(core)); };
+    QTest::newRow("bsnes-mercury of another version")
+        << inRetroArch(WithLittleEndian32(balanced, 4, 28)) << "a bsnes or higan save state of serializer version 28";
+    QTest::newRow("bsnes-mercury of another profile")
+        << inRetroArch(QByteArray(balanced).replace(584, 16, QByteArray("Compatibility\0\0\0", 16)))
+        << "a bsnes save state of serializer version 27 from no bsnes-mercury profile";
+    QTest::newRow("bsnes-mercury of a cartridge without battery RAM")
+        << inRetroArch(balanced.left(10915) + balanced.mid(19107))
+        << "a bsnes-mercury Balanced save state of another kind of cartridge (375848 bytes, not 384040)";
+    QTest::newRow("bsnes-mercury a byte longer") << balanced + '\0'
+        << "a bsnes-mercury Balanced save state of another kind of cartridge (384041 bytes, not 384040)";
     QTest::newRow("newer RASTATE") << Replaced(StateFiles::Rastate(Snes9x()), QByteArray("RASTATE\x01", 8),
                                                QByteArray("RASTATE\x02", 8))
                                    << "a RetroArch save state of a newer kind";
@@ -358,7 +495,8 @@ void TestStateFormats::otherEmulatorsStates()
     QCOMPARE(reading.problem.kind, StateProblem::Kind::Unsupported);
     QCOMPARE(reading.problem.message,
              "This is " + what
-                 + "; Quernwick reads ZSNES, snes9x, RetroArch (snes9x core) and Mesen 2 (SNES) states.");
+                 + "; Quernwick reads ZSNES, snes9x, RetroArch (snes9x and bsnes-mercury cores) and Mesen 2 "
+                   "(SNES) states.");
 }
 
 void TestStateFormats::wholeStates_data()
@@ -380,6 +518,36 @@ void TestStateFormats::wholeStates_data()
     QTest::newRow("unrecognised, a byte longer") << AsQByteArray(demo.bytes) + 'x' << false;
     for (const QString kind : {"snes9x 0012, gzip", "RetroArch, rzip, RASTATE", "Mesen 2.1.1"})
         QTest::newRow(qPrintable(kind)) << StateFiles::KindNamed(kind).make(demo, false) << true;
+
+    // A stream is whole when every block snes9x writes is there, complete, to its end.
+    const QByteArray stream = Snes9x();
+    const qsizetype afterRam = StateFiles::WorkRamOffset(stream) + 131072;
+    QTest::newRow("snes9x, cut after its RAM block") << stream.left(afterRam) << false;
+    QTest::newRow("snes9x, cut after its TIM block") << stream.left(stream.indexOf("SHO:")) << true;
+    QTest::newRow("snes9x, a byte short") << stream.chopped(1) << false;
+    QTest::newRow("snes9x, a byte longer") << stream + 'x' << false;
+    const QByteArray old = Snes9x("#!snes9x:0001");
+    QTest::newRow("snes9x 0001") << old << true;
+    QTest::newRow("snes9x 0001, cut inside its sound") << old.left(old.indexOf("SOU:")) << false;
+    QTest::newRow("snes9x 0001, cut after FIL") << old.left(old.indexOf("APU:")) << true;
+    // A movie's input is the block that may need the long form of a length.
+    const QByteArray movie = QByteArray(1000000, 'm');
+    const QByteArray withMovie = stream + "MOV:000004:" + QByteArray(4, '\0') + "MID:--"
+                                 + QByteArray("\x00\x0F\x42\x40:", 5) + movie;
+    QTest::newRow("snes9x with a movie") << withMovie << true;
+    QTest::newRow("snes9x with a movie, cut short") << withMovie.chopped(1) << false;
+    QTest::newRow("snes9x with a movie's start only") << stream + "MOV:000004:" + QByteArray(4, '\0') << false;
+
+    // RASTATE is whole once it ends with its END block.
+    const QByteArray rastate = StateFiles::Rastate(stream);
+    QTest::newRow("RASTATE") << rastate << true;
+    QTest::newRow("RASTATE, cut after its MEM block") << rastate.left(rastate.indexOf("ACHV")) << false;
+    QTest::newRow("RASTATE, END missing") << rastate.chopped(8) << false;
+    QTest::newRow("RASTATE, whole around a cut stream") << StateFiles::Rastate(stream.left(afterRam)) << false;
+    const QByteArray mercury = StateFiles::Unrzip(RealState("performance"));
+    QTest::newRow("bsnes-mercury") << mercury << true;
+    QTest::newRow("bsnes-mercury, END missing") << mercury.chopped(8) << false;
+    QTest::newRow("bsnes-mercury without RASTATE") << CoreStateOf(mercury) << true;
 }
 
 void TestStateFormats::wholeStates()

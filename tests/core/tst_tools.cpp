@@ -186,12 +186,16 @@ void TestTools::dumpNamesTheFormat()
     const Run mesen = Dump({QStringLiteral(QUERNWICK_STATE_FIXTURES "/mesen2-hirom-sram8.mss")});
     QCOMPARE(mesen.exitCode, 0);
     QVERIFY(mesen.out.startsWith("format Mesen 2.1.1 SNES, format 4\n1\t\n"));
+    // A bsnes-mercury core's real state.
+    const Run mercury = Dump({QStringLiteral(QUERNWICK_STATE_FIXTURES "/bsnes-mercury/accuracy.state")});
+    QCOMPARE(mercury.exitCode, 0);
+    QVERIFY(mercury.out.startsWith("format RetroArch bsnes-mercury Accuracy 27, rzip, RASTATE\n"));
 
     const Run refused = Dump({Write(dir, "game.state", QByteArray("BST1 and more"))});
     QCOMPARE(refused.exitCode, 1);
     QVERIFY(refused.out.isEmpty());
     QCOMPARE(refused.err, "quernwick-dump: " + path + ": This is a bsnes save state; Quernwick reads ZSNES, snes9x, "
-                          "RetroArch (snes9x core) and Mesen 2 (SNES) states.\n");
+                          "RetroArch (snes9x and bsnes-mercury cores) and Mesen 2 (SNES) states.\n");
 }
 
 void TestTools::dumpFailures_data()
