@@ -16,7 +16,7 @@ fail() {
     exit 1
 }
 
-quernwick_setup lintian
+quernwick_setup lintian appstream
 bash "$QUERNWICK_ROOT/scripts/package.sh"
 deb=$(ls "$QUERNWICK_ROOT"/build/quernwick_*.deb)
 version=$(dpkg-deb --field "$deb" Version)
@@ -58,6 +58,13 @@ echo "$files"
 [ "$files" = "$(printf '%s\n' "${expected[@]}" | sort)" ] ||
     fail "the package does not hold exactly: $(printf '%s ' "${expected[@]}")"
 
+# The metainfo with the desktop entry and icons it names, as they lie once installed.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+dpkg-deb --extract "$deb" "$scratch/root"
+echo "== appstreamcli validate-tree"
+appstreamcli validate-tree --no-net --strict --override=cid-maybe-not-rdns=pedantic "$scratch/root"
+
 $install || exit 0
 
 sudo=()
@@ -65,9 +72,9 @@ sudo=()
 # gio tells a file's type and its applications; the other three are the packages whose triggers
 # update the MIME database, the desktop database and the manual pages' index.
 quernwick_setup libglib2.0-bin shared-mime-info desktop-file-utils man-db
-samples=$(mktemp -d)
-trap 'rm -rf "$samples"' EXIT
-"$QUERNWICK_ROOT/build-package/tools/quernwick-make-demo" "$samples/Game.zst"
+samples="$scratch/samples"
+mkdir "$samples"
+printf 'ZSNES Save State File V143\032' > "$samples/Game.zst"
 printf '#!s9xsnp:0012\n' > "$samples/Game.000"
 printf 'RASTATE\001' > "$samples/Game.state"
 declare -A types=([Game.zst]=application/x-zsnes-savestate [Game.000]=application/x-snes9x-savestate

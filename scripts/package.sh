@@ -13,7 +13,7 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP=-g
 quernwick_configure "$package_dir" -DCMAKE_BUILD_TYPE=Release -DQUERNWICK_BUILD_TESTS=OFF \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
-quernwick_build "$package_dir"
+quernwick_build "$package_dir" quernwick-package-contents
 (cd "$package_dir" && cpack -G DEB >/dev/null)
 
 mkdir -p "$QUERNWICK_ROOT/build"
