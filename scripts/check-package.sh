@@ -105,6 +105,7 @@ DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get remove -y -qq quernwick >/de
 for path in "${expected[@]}"; do
     [ ! -e "/$path" ] || fail "/$path is still there"
 done
+hash -r
 for program in "${programs[@]}"; do
     ! command -v "$program" >/dev/null || fail "$program is still on the PATH"
     ! man -w "$program" >/dev/null 2>&1 || fail "man $program still finds a page"
