@@ -2,16 +2,29 @@
 
 #include "app/MainWindow.h"
 #include "app/StartUp.h"
+#include "support/CommandLine.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    // Help, the version and a wrong command line are answered before the application exists:
+    // they need no display and never show a window.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Edits the save states ZSNES, snes9x and RetroArch write while running Secret of Mana."));
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The save state to open."),
+                                 QStringLiteral("[FILE]"));
+    if (const std::optional<int> status = AnswerCommandLine(parser, argc, argv))
+        return *status;
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1)
+        return ReportBadUsage(argv[0], QStringLiteral("Unexpected argument '%1'.").arg(files.at(1)));
+
     QApplication application(argc, argv);
     QApplication::setApplicationName("Quernwick");
     TfmMain fmMain;
     // A save state named on the command line opens at once, as a recent file would.
-    const QStringList arguments = QApplication::arguments();
-    StartMainWindow(fmMain, arguments.size() > 1 ? arguments.at(1) : QString());
+    StartMainWindow(fmMain, files.value(0));
     return QApplication::exec();
 }

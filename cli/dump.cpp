@@ -4,6 +4,7 @@
 #include "game/FieldAccess.h"
 #include "game/GameDefs.h"
 #include "state/StateFile.h"
+#include "support/CommandLine.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr int ReadFailed = 1;
-constexpr int BadUsage = 2;
 
 QTextStream &Err()
 {
@@ -81,20 +81,24 @@ void PrintJson(const StateBuffer &state)
 
 int main(int argc, char *argv[])
 {
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    const bool json = !args.isEmpty() && args.first() == QLatin1String("--json");
-    if (json)
-        args.removeFirst();
-    if (args.size() != 1 || args.first().startsWith(QLatin1Char('-'))) {
-        Err() << "usage: quernwick-dump [--json] FILE" << Qt::endl;
-        return BadUsage;
-    }
-    const std::optional<StateBuffer> state = ReadState(args.first());
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Prints the format of a save state and every field of the game as the editor reads it."));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Prints JSON in place of text."));
+    parser.addOption(json);
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The save state to read."),
+                                 QStringLiteral("FILE"));
+    if (const std::optional<int> status = AnswerCommandLine(parser, argc, argv))
+        return *status;
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty())
+        return ReportBadUsage(argv[0], QStringLiteral("Missing FILE."));
+    if (files.size() > 1)
+        return ReportBadUsage(argv[0], QStringLiteral("Unexpected argument '%1'.").arg(files.at(1)));
+    const std::optional<StateBuffer> state = ReadState(files.first());
     if (!state)
         return ReadFailed;
-    if (json)
+    if (parser.isSet(json))
         PrintJson(*state);
     else
         PrintText(*state);

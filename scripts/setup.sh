@@ -3,7 +3,8 @@
 # when it is missing. Sourced by run.sh and test.sh.
 set -euo pipefail
 
-quernwick_packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins zlib1g-dev fonts-dejavu-core)
+# rsvg-convert (librsvg2-bin) renders the menu's PNG icons from the SVG at build time.
+quernwick_packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins zlib1g-dev fonts-dejavu-core librsvg2-bin)
 
 quernwick_setup() {
     local missing=()

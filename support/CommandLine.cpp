@@ -1,0 +1,47 @@
+#include "support/CommandLine.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+QString CommandName(const char *argv0)
+{
+    return QFileInfo(QString::fromLocal8Bit(argv0)).fileName();
+}
+
+}  // namespace
+
+std::optional<int> AnswerCommandLine(QCommandLineParser &parser, int &argc, char **argv)
+{
+    // Our own help option: Qt's adds --help-all for Qt's options, which are not taken here.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays this help."));
+    parser.addOption(help);
+    const QCommandLineOption version = parser.addVersionOption();
+
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (!parser.parse(arguments))
+        return ReportBadUsage(argv[0], parser.errorText());
+    if (parser.isSet(help)) {
+        // The usage line names the program as it was called, which only an application knows.
+        const QCoreApplication application(argc, argv);
+        QTextStream(stdout) << parser.helpText();
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        QTextStream(stdout) << CommandName(argv[0]) << ' ' << QStringLiteral(QUERNWICK_VERSION) << '\n';
+        return 0;
+    }
+    return std::nullopt;
+}
+
+int ReportBadUsage(const char *argv0, const QString &problem)
+{
+    const QString name = CommandName(argv0);
+    QTextStream(stderr) << name << ": " << problem << " Try '" << name << " --help' for more information.\n";
+    return BadUsageStatus;
+}
