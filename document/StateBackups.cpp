@@ -47,13 +47,11 @@ bool StateBackups::backUp(const QString &path, QString *reason)
             *reason = QStringLiteral("The backup folder %1 can't be made.").arg(QDir::toNativeSeparators(folder_));
         return false;
     }
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    // Put together, not formatted: a file name may hold "%1" itself.
-    const QString stamped = fileName + u'.' + stamp;
-    QString backup = folder.filePath(stamped + QStringLiteral(".bak"));
+    const QDateTime now = QDateTime::currentDateTime();
+    QString backup = folder.filePath(BackupName(fileName, now));
     // Two saves within a millisecond: the later copy takes the next free number.
-    for (int n = 1; QFileInfo::exists(backup); ++n)
-        backup = folder.filePath(stamped + u'-' + QString::number(n) + QStringLiteral(".bak"));
+    for (int copy = 1; QFileInfo::exists(backup); ++copy)
+        backup = folder.filePath(BackupName(fileName, now, copy));
 
     // The copy is written in full beside its final name before it takes that name.
     QFile source(path);
@@ -74,6 +72,13 @@ bool StateBackups::backUp(const QString &path, QString *reason)
         covered_.insert(Key(path), *time);
     prune(fileName);
     return true;
+}
+
+QString StateBackups::BackupName(const QString &fileName, const QDateTime &when, int copy)
+{
+    // Put together, not formatted: a file name may hold "%1" itself.
+    const QString stamp = when.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    return fileName + u'.' + stamp + (copy > 0 ? u'-' + QString::number(copy) : QString()) + QStringLiteral(".bak");
 }
 
 void StateBackups::noteWritten(const QString &path)

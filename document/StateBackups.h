@@ -6,6 +6,7 @@
 
 #include "state/StateFile.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 
@@ -29,6 +30,10 @@ public:
     bool backUp(const QString &path, QString *reason = nullptr);
     // The file now holds what this run wrote: nothing of it is lost by overwriting it.
     void noteWritten(const QString &path);
+
+    // The name of a copy of fileName made at that time: "NAME.YYYYMMDD-HHMMSS-mmm.bak", and for
+    // the copy-th more copy of the same millisecond "NAME.YYYYMMDD-HHMMSS-mmm-N.bak".
+    static QString BackupName(const QString &fileName, const QDateTime &when, int copy = 0);
 
 private:
     void prune(const QString &fileName) const;

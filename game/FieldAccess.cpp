@@ -83,8 +83,6 @@ QString GetFieldText(const StateBuffer &buffer, int field)
         return QString::number(ReadWordAt(buffer, def->address));
     case fk24Bit:
         return QString::number(Read24At(buffer, def->address));
-    case fkLong:
-        return QString::number(ReadLongAt(buffer, def->address));
     case fkName:
         return DecodeName(buffer, def->address);
     }
@@ -112,8 +110,6 @@ bool PutField(StateBuffer &buffer, std::uint32_t value, std::uint8_t extra, int 
         return WriteWordAt(buffer, def->address, static_cast<std::uint16_t>(value & 0xFFFFu));
     case fk24Bit:
         return Write24At(buffer, def->address, value & 0xFFFFFFu);
-    case fkLong:
-        return WriteLongAt(buffer, def->address, value);
     case fkItemSlot:
         return WriteByteAt(buffer, def->address, EncodeItemSlot(low8, extra));
     case fkArmorSlot:

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string_view>
 
+// Kind 3, a 32-bit number, is no field's: the game keeps nothing of the party in one.
 enum TFieldKind : std::uint8_t {
     fkByte = 0,
     fkWord = 1,
     fk24Bit = 2,
-    fkLong = 3,
     fkName = 4,
     fkItemSlot = 5,
     fkArmorSlot = 6,

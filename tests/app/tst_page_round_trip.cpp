@@ -22,7 +22,6 @@ std::int32_t Width(TFieldKind kind)
     case fkName: return 12;
     case fkWord: return 2;
     case fk24Bit: return 3;
-    case fkLong: return 4;
     default: return 1;
     }
 }

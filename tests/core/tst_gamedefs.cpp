@@ -15,7 +15,6 @@ int StoredBytes(TFieldKind kind)
     switch (kind) {
     case fkWord: return 2;
     case fk24Bit: return 3;
-    case fkLong: return 4;
     case fkName: return 12;
     default: return 1;
     }
@@ -98,7 +97,6 @@ void TestGameDefs::fieldsNeverOverlap()
     for (int field = 1; field <= FieldCount; ++field) {
         const TFieldDef &def = FieldDefs[static_cast<std::size_t>(field - 1)];
         QVERIFY2(def.address >= nextFree, qPrintable(QString("field %1").arg(field)));
-        QVERIFY(def.kind != fkLong);
         nextFree = def.address + StoredBytes(def.kind);
         if (field == 57)
             QCOMPARE(nextFree, 0xCC6D);

@@ -1,0 +1,283 @@
+// The document on its own: what an open and a reload make of each kind of file, which files a
+// Save As may overwrite, the order of a save's questions, and that nothing runs inside a
+// running operation.
+
+#include "document/SaveStateDocument.h"
+#include "game/FieldAccess.h"
+#include "game/GameDefs.h"
+#include "tools/StateBuilder.h"
+#include "tools/StateFiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+using namespace std::chrono_literals;
+using Load = LoadOutcome::Result;
+using Save = SaveOutcome::Result;
+
+namespace {
+
+QByteArray Bytes(const StateBuffer &state)
+{
+    return QByteArray(reinterpret_cast<const char *>(state.bytes.data()), state.length());
+}
+
+QByteArray Demo()
+{
+    return Bytes(StateBuilder::demo());
+}
+
+// The demo party with the Boy gone: a state of the game taken too early.
+QByteArray TooEarly()
+{
+    StateBuilder state(9);
+    state.setAbsent(0);
+    return Bytes(state.buffer());
+}
+
+// An rzip file RetroArch has not finished: its total is still 0.
+QByteArray RzipBeingWritten()
+{
+    QByteArray file = StateFiles::KindNamed("RetroArch, rzip, RASTATE").make(StateBuilder::demo(), false);
+    file.replace(12, 8, QByteArray(8, '\0'));
+    return file;
+}
+
+// Answers a save's questions as told, and notes what it was asked.
+struct Answers : SaveQuestions {
+    bool overwrite = true;
+    bool withoutBackup = true;
+    std::function<void(StateBuffer &)> edits;
+    QStringList asked;
+
+    bool overwriteChangedFile() override
+    {
+        asked << "overwrite";
+        return overwrite;
+    }
+    void putEdits(StateBuffer &state) override
+    {
+        asked << "edits";
+        if (edits)
+            edits(state);
+    }
+    bool saveWithoutBackup(const QString &) override
+    {
+        asked << "without backup";
+        return withoutBackup;
+    }
+};
+
+}  // namespace
+
+class TestDocument : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void loads_data();
+    void loads();
+    void saveAsTakesOnlyAStateOfTheFamily_data();
+    void saveAsTakesOnlyAStateOfTheFamily();
+    void saveAsksInOrder_data();
+    void saveAsksInOrder();
+    void nothingRunsInsideAnOperation();
+
+private:
+    QString write(const QString &name, const QByteArray &bytes) const;
+    static QByteArray read(const QString &path);
+
+    QTemporaryDir files;
+    QTemporaryDir backups;
+};
+
+void TestDocument::init()
+{
+    QVERIFY(files.isValid() && backups.isValid());
+}
+
+QString TestDocument::write(const QString &name, const QByteArray &bytes) const
+{
+    const QString path = files.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QByteArray TestDocument::read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TestDocument::loads_data()
+{
+    QTest::addColumn<QByteArray>("bytes");  // null: no file at all
+    QTest::addColumn<Load>("result");
+    QTest::addColumn<bool>("reloadKeeps");  // the document read before, when a reload meets this
+
+    QTest::newRow("usable") << Demo() << Load::Loaded << true;
+    QTest::newRow("missing") << QByteArray() << Load::Unreadable << true;
+    QTest::newRow("damaged") << StateFiles::KindNamed("snes9x 0012, gzip").make(StateBuilder::demo(), false).chopped(9)
+                             << Load::Damaged << true;
+    QTest::newRow("still being written") << RzipBeingWritten() << Load::Damaged << true;
+    QTest::newRow("another emulator's") << QByteArray("BST1 and more") << Load::Unsupported << false;
+    QTest::newRow("too early in the game") << TooEarly() << Load::Unusable << false;
+}
+
+void TestDocument::loads()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Load, result);
+    QFETCH(bool, reloadKeeps);
+    const QString path = files.filePath("Slot.state");
+    QFile::remove(path);
+    if (!bytes.isNull())
+        write("Slot.state", bytes);
+
+    SaveStateDocument opened(StateBackups(backups.path()));
+    QCOMPARE(opened.open(path).result, result);
+    QCOMPARE(opened.isOpen(), result == Load::Loaded);
+    QCOMPARE(opened.path(), result == Load::Loaded ? path : QString());
+
+    // The same file met by a reload of a document read from it before.
+    SaveStateDocument reloaded(StateBackups(backups.path()));
+    const QString before = write("Before.ZST", Demo());
+    QCOMPARE(reloaded.open(before).result, Load::Loaded);
+    QVERIFY(QFile::remove(before));
+    if (!bytes.isNull())
+        QVERIFY(QFile::copy(path, before));
+    QCOMPARE(reloaded.reload().result, result);
+    QCOMPARE(reloaded.isOpen(), reloadKeeps);
+    if (reloadKeeps) {
+        QCOMPARE(reloaded.path(), before);
+        QCOMPARE(Bytes(reloaded.state()), result == Load::Loaded ? bytes : Demo());
+    }
+}
+
+void TestDocument::saveAsTakesOnlyAStateOfTheFamily_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("a note of 16 bytes") << QByteArray("notes about Mana") << false;
+    QTest::newRow("a state's length of x") << QByteArray(CompleteStateSize, 'x') << false;
+    QTest::newRow("another emulator's state")
+        << StateFiles::KindNamed("snes9x 0012, gzip").make(StateBuilder::demo(), false) << false;
+    QTest::newRow("damaged, of another emulator") << RzipBeingWritten() << false;
+    QTest::newRow("a ZSNES state too early in the game")
+        << StateFiles::Zsnes(StateBuilder(3).setAbsent(0).buffer(), true, false) << true;
+    QTest::newRow("no header, the game in it") << Bytes(StateBuilder(5).buffer()) << true;
+}
+
+void TestDocument::saveAsTakesOnlyAStateOfTheFamily()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(bool, taken);
+    const QString first = write("First.ZST", Demo());
+    const QString chosen = write("Chosen", target);
+    SaveStateDocument document(StateBackups(backups.path()));
+    QCOMPARE(document.open(first).result, Load::Loaded);
+
+    Answers answers;
+    QCOMPARE(document.saveAs(chosen, answers).result, taken ? Save::Saved : Save::OtherFamily);
+    QCOMPARE(read(chosen), taken ? Demo() : target);
+    QCOMPARE(document.path(), taken ? chosen : first);
+    QCOMPARE(answers.asked.isEmpty(), !taken);
+}
+
+void TestDocument::saveAsksInOrder_data()
+{
+    QTest::addColumn<bool>("rewritten");
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<bool>("backupFails");
+    QTest::addColumn<bool>("withoutBackup");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<Save>("result");
+
+    QTest::newRow("unchanged") << false << true << false << true << QStringList{"edits"} << Save::Saved;
+    QTest::newRow("rewritten, No") << true << false << false << true << QStringList{"overwrite"} << Save::Declined;
+    QTest::newRow("rewritten, Yes") << true << true << false << true << QStringList{"overwrite", "edits"}
+                                    << Save::Saved;
+    QTest::newRow("no backup, No") << false << true << true << false << QStringList{"edits", "without backup"}
+                                   << Save::Declined;
+    QTest::newRow("no backup, Yes") << false << true << true << true << QStringList{"edits", "without backup"}
+                                    << Save::Saved;
+}
+
+void TestDocument::saveAsksInOrder()
+{
+    QFETCH(bool, rewritten);
+    QFETCH(bool, overwrite);
+    QFETCH(bool, backupFails);
+    QFETCH(bool, withoutBackup);
+    QFETCH(QStringList, asked);
+    QFETCH(Save, result);
+    const QString path = write("Played.ZST", Demo());
+    // A file where the backup folder should be: no copy can be made.
+    const QString blocked = write("blocked", "a file");
+    SaveStateDocument document(StateBackups(backupFails ? blocked + "/backups" : backups.path()));
+    QCOMPARE(document.open(path).result, Load::Loaded);
+    QByteArray onDisk = Demo();
+    if (rewritten) {
+        onDisk = Bytes(StateBuilder(21).buffer());
+        write("Played.ZST", onDisk);
+        std::filesystem::last_write_time(FileSystemPath(path), document.fileTime().value() + 3s);
+    }
+
+    Answers answers;
+    answers.overwrite = overwrite;
+    answers.withoutBackup = withoutBackup;
+    answers.edits = [](StateBuffer &state) { PutField(state, 777u, 0, GoldField); };
+    QCOMPARE(document.save(answers).result, result);
+    QCOMPARE(answers.asked, asked);
+    if (result == Save::Saved) {
+        StateBuffer edited = StateBuilder::demo();
+        PutField(edited, 777u, 0, GoldField);
+        QCOMPARE(read(path), Bytes(edited));
+        QCOMPARE(document.fileTime(), FileAge(path));
+    } else {
+        QCOMPARE(read(path), onDisk);
+    }
+
+    QVERIFY(QFile::remove(path));
+    Answers again;
+    QCOMPARE(document.save(again).result, Save::Vanished);
+    QVERIFY(again.asked.isEmpty());
+}
+
+// A question a save asks may let other events run (a box runs its own event loop); whatever
+// they try on the document waits until the save is done.
+void TestDocument::nothingRunsInsideAnOperation()
+{
+    const QString path = write("Open.ZST", Demo());
+    const QString other = write("Other.ZST", Demo());
+    SaveStateDocument document(StateBackups(backups.path()));
+    QCOMPARE(document.open(path).result, Load::Loaded);
+    QVERIFY(!document.isBusy());
+
+    Answers answers;
+    bool busy = false;
+    answers.edits = [&](StateBuffer &) {
+        busy = document.isBusy();
+        Answers nested;
+        QCOMPARE(document.reload().result, Load::Busy);
+        QCOMPARE(document.open(other).result, Load::Busy);
+        QCOMPARE(document.save(nested).result, Save::Busy);
+        QCOMPARE(document.saveAs(other, nested).result, Save::Busy);
+        QVERIFY(nested.asked.isEmpty());
+    };
+    QCOMPARE(document.save(answers).result, Save::Saved);
+    QVERIFY(busy);
+    QVERIFY(!document.isBusy());
+    QCOMPARE(document.path(), path);
+}
+
+QTEST_MAIN(TestDocument)
+#include "tst_document.moc"
