@@ -20,6 +20,13 @@ public:
             return;
         built_ = true;
         create();
+        // Controls made inside a page already on the screen do not show by themselves (its
+        // popup menus are windows of their own and wait for their buttons).
+        if (isVisible()) {
+            for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (!control->isWindow() && !control->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                    control->show();
+        }
     }
 
     // Both only once the page is built.

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -66,6 +67,8 @@ private slots:
     void init();
     void hiddenPagesFollowTheFirstPaint();
     void fileNamedAtStartFillsEveryPage();
+    void pageShownBeforeItIsBuiltShowsItsControls_data();
+    void pageShownBeforeItIsBuiltShowsItsControls();
 
 private:
     QTemporaryDir settings;
@@ -124,6 +127,38 @@ void TestStartUp::fileNamedAtStartFillsEveryPage()
     whole.OpenNamedFile(path);
     QVERIFY(QTest::qWaitForWindowExposed(&whole));
     QCOMPARE(Controls(started), Controls(whole));
+}
+
+void TestStartUp::pageShownBeforeItIsBuiltShowsItsControls_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("Equipment") << "tsArmor" << "flyHeadGear1";
+    QTest::newRow("Weapons") << "tsWeaponInfo" << "eLevWeapon2";
+    QTest::newRow("Girl") << "tsGirlInfo" << "eGirlName";
+}
+
+// The user can be quicker than the first paint: a page brought to the front before it is built
+// is built there, on the screen, with every control showing and filled.
+void TestStartUp::pageShownBeforeItIsBuiltShowsItsControls()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, control);
+    QTemporaryDir files;
+    QVERIFY(files.isValid());
+    const QString path = files.filePath("Start.ZST");
+    const StateBuffer demo = StateBuilder::demo();
+    QVERIFY(SaveStateFile(path, demo, demo.length()));
+
+    TfmMain started;
+    StartMainWindow(started, path);
+    QVERIFY(!Built(started, qPrintable(control)));
+    auto *pages = started.findChild<QTabWidget *>("PageControl1");
+    pages->setCurrentWidget(started.findChild<QWidget *>(page));
+    QVERIFY(Built(started, qPrintable(control)));
+    QVERIFY(QTest::qWaitForWindowExposed(&started));
+    QVERIFY(started.findChild<QWidget *>(control)->isVisible());
+    QCOMPARE(started.findChild<QWidget *>(control)->isEnabled(), true);
 }
 
 QTEST_MAIN(TestStartUp)
