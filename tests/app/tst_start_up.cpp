@@ -71,7 +71,11 @@ private slots:
     void pageShownBeforeItIsBuiltShowsItsControls();
 
 private:
+    // The demo save state as a file of the test's own.
+    QString demoFile();
+
     QTemporaryDir settings;
+    QTemporaryDir files;
 };
 
 void TestStartUp::init()
@@ -79,6 +83,15 @@ void TestStartUp::init()
     QVERIFY(settings.isValid());
     QVERIFY(UseOwnSettingsStore(settings.path()));
     QApplication::setWindowIcon(QIcon());
+}
+
+QString TestStartUp::demoFile()
+{
+    const QString path = files.filePath("Start.ZST");
+    const StateBuffer demo = StateBuilder::demo();
+    if (!files.isValid() || !SaveStateFile(path, demo, demo.length()))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
 }
 
 void TestStartUp::hiddenPagesFollowTheFirstPaint()
@@ -106,11 +119,7 @@ void TestStartUp::hiddenPagesFollowTheFirstPaint()
 
 void TestStartUp::fileNamedAtStartFillsEveryPage()
 {
-    QTemporaryDir files;
-    QVERIFY(files.isValid());
-    const QString path = files.filePath("Start.ZST");
-    const StateBuffer demo = StateBuilder::demo();
-    QVERIFY(SaveStateFile(path, demo, demo.length()));
+    const QString path = demoFile();
 
     TfmMain started;
     StartMainWindow(started, path);
@@ -144,11 +153,7 @@ void TestStartUp::pageShownBeforeItIsBuiltShowsItsControls()
 {
     QFETCH(QString, page);
     QFETCH(QString, control);
-    QTemporaryDir files;
-    QVERIFY(files.isValid());
-    const QString path = files.filePath("Start.ZST");
-    const StateBuffer demo = StateBuilder::demo();
-    QVERIFY(SaveStateFile(path, demo, demo.length()));
+    const QString path = demoFile();
 
     TfmMain started;
     StartMainWindow(started, path);
