@@ -103,7 +103,7 @@ std::optional<std::uint16_t> Ailments(const QString &text)
 PartyValue OfCharacter(int c, const char *what, const QString &kind, const QString &takes,
                        std::function<QString(const PartyCharacter &)> show,
                        std::function<Verdict(PartyCharacter &, const QString &, const StateBuffer &)> set,
-                       std::function<void(const PartyModel &, StateBuffer &, int)> write)
+                       void (PartyModel::*write)(StateBuffer &, int) const)
 {
     return {QStringLiteral("%1.%2").arg(QLatin1String(Who[std::size_t(c)]), QLatin1String(what)), kind, takes,
             [c, show](const PartyModel &party) { return show(party.characters[std::size_t(c)]); },
@@ -113,7 +113,7 @@ PartyValue OfCharacter(int c, const char *what, const QString &kind, const QStri
                     return Refusal{NotInParty(c)};
                 return set(character, value, state);
             },
-            [c, write](const PartyModel &party, StateBuffer &state) { write(party, state, c); }};
+            [c, write](const PartyModel &party, StateBuffer &state) { (party.*write)(state, c); }};
 }
 
 void AddCharacterValues(std::vector<PartyValue> &values, int c)
@@ -137,7 +137,7 @@ void AddCharacterValues(std::vector<PartyValue> &values, int c)
             character.name = name;
             return std::nullopt;
         },
-        [](const PartyModel &party, StateBuffer &state, int who) { party.writeName(state, who); }));
+        &PartyModel::writeName));
     values.push_back(OfCharacter(
         c, "level", QStringLiteral("WHO.level"), QStringLiteral("1 to %1").arg(PartyLimits::Level),
         [](const Character &character) { return QString::number(character.levelIndex + 1); },
@@ -148,7 +148,7 @@ void AddCharacterValues(std::vector<PartyValue> &values, int c)
             character.levelIndex = static_cast<std::uint8_t>(*level - 1);
             return std::nullopt;
         },
-        [](const PartyModel &party, StateBuffer &state, int who) { party.writeLevel(state, who); }));
+        &PartyModel::writeLevel));
     values.push_back(OfCharacter(
         c, "exp", QStringLiteral("WHO.exp"), QStringLiteral("0 to %1").arg(PartyLimits::Experience),
         [](const Character &character) { return QString::number(character.experience); },
@@ -159,8 +159,7 @@ void AddCharacterValues(std::vector<PartyValue> &values, int c)
             character.experience = *experience;
             return std::nullopt;
         },
-        [](const PartyModel &party, StateBuffer &state, int who) { party.writeExperience(state, who); }));
-    const auto writePoints = [](const PartyModel &party, StateBuffer &state, int who) { party.writePoints(state, who); };
+        &PartyModel::writeExperience));
     values.push_back(OfCharacter(
         c, "hp", QStringLiteral("WHO.hp"),
         QStringLiteral("0 to %1, or max (the maximum HP, at most %1)").arg(PartyLimits::HitPoints),
@@ -172,7 +171,7 @@ void AddCharacterValues(std::vector<PartyValue> &values, int c)
             character.hitPoints = *points;
             return std::nullopt;
         },
-        writePoints));
+        &PartyModel::writePoints));
     // The Boy has no magic points.
     if (c != 0) {
         values.push_back(OfCharacter(
@@ -186,7 +185,7 @@ void AddCharacterValues(std::vector<PartyValue> &values, int c)
                 character.magicPoints = *points;
                 return std::nullopt;
             },
-            writePoints));
+            &PartyModel::writePoints));
     }
     values.push_back(OfCharacter(
         c, "status", QStringLiteral("WHO.status"),
@@ -199,7 +198,7 @@ void AddCharacterValues(std::vector<PartyValue> &values, int c)
             character.status = static_cast<std::uint16_t>((character.status & KeptStatusBits) | *ailments);
             return std::nullopt;
         },
-        [](const PartyModel &party, StateBuffer &state, int who) { party.writeStatus(state, who); }));
+        &PartyModel::writeStatus));
 }
 
 // Only for a weapon the party has.
