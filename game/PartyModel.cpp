@@ -149,12 +149,16 @@ void PartyModel::writeArmor(StateBuffer &state) const
 
 void PartyModel::writeWeapons(StateBuffer &state) const
 {
-    for (int w = 0; w < WeaponCount; ++w) {
-        const PartyWeapon &weapon = weapons[std::size_t(w)];
-        const auto level = weapon.owned ? static_cast<std::uint8_t>(std::clamp(weapon.level, 1, HighestLevelIndex + 1))
-                                        : EmptySlot;
-        PutField(state, level, static_cast<std::uint8_t>(weapon.holder), FirstWeaponRingField + w);
-    }
+    for (int w = 0; w < WeaponCount; ++w)
+        writeWeapon(state, w);
+}
+
+void PartyModel::writeWeapon(StateBuffer &state, int w) const
+{
+    const PartyWeapon &weapon = weapons[std::size_t(w)];
+    const auto level = weapon.owned ? static_cast<std::uint8_t>(std::clamp(weapon.level, 1, HighestLevelIndex + 1))
+                                    : EmptySlot;
+    PutField(state, level, static_cast<std::uint8_t>(weapon.holder), FirstWeaponRingField + w);
 }
 
 void PartyModel::writeGold(StateBuffer &state) const
@@ -164,18 +168,40 @@ void PartyModel::writeGold(StateBuffer &state) const
 
 void PartyModel::writeCharacter(StateBuffer &state, int c) const
 {
+    writeName(state, c);
+    writeExperience(state, c);
+    writePoints(state, c);
+    writeStatus(state, c);
+}
+
+void PartyModel::writeName(StateBuffer &state, int c) const
+{
+    PutField(state, characters[std::size_t(c)].name, 0, NameField(c));
+}
+
+void PartyModel::writeExperience(StateBuffer &state, int c) const
+{
+    // Someone not in the party keeps the experience stored for them.
+    const PartyCharacter &character = characters[std::size_t(c)];
+    if (character.present)
+        PutField(state, character.experience, 0, CharacterFields[std::size_t(c)].experience);
+}
+
+void PartyModel::writePoints(StateBuffer &state, int c) const
+{
     const PartyCharacter &character = characters[std::size_t(c)];
     const TCharacterFields &fields = CharacterFields[std::size_t(c)];
-    PutField(state, character.name, 0, NameField(c));
-    // Someone not in the party keeps the experience stored for them.
-    if (character.present)
-        PutField(state, character.experience, 0, fields.experience);
     PutField(state, static_cast<std::uint32_t>(character.hitPoints), 0, fields.hitPoints);
     if (fields.magicPoints != 0)
         PutField(state, static_cast<std::uint32_t>(character.magicPoints), 0, fields.magicPoints);
+}
+
+void PartyModel::writeStatus(StateBuffer &state, int c) const
+{
     // The bits no ailment stands for stay as stored.
     const std::uint16_t kept = ReadWordAt(state, StatusWordAddress(c)) & KeptStatusBits;
-    WriteWordAt(state, StatusWordAddress(c), static_cast<std::uint16_t>(kept | (character.status & ~KeptStatusBits)));
+    WriteWordAt(state, StatusWordAddress(c),
+                static_cast<std::uint16_t>(kept | (characters[std::size_t(c)].status & ~KeptStatusBits)));
 }
 
 void PartyModel::writeLevel(StateBuffer &state, int c) const
@@ -210,6 +236,20 @@ void PartyModel::repairWeaponLevels()
             weapon.level = 1;
             weapon.holder = 0;
         }
+    }
+}
+
+void PartyModel::applyGoodies(const Goodies &goodies)
+{
+    for (int c = 0; c < CharacterCount; ++c) {
+        PartyCharacter &character = characters[std::size_t(c)];
+        if (goodies.hitPoints)
+            character.hitPoints = std::min(character.maxHitPoints, PartyLimits::HitPoints);
+        // The Boy has no magic points.
+        if (goodies.magicPoints && c != 0)
+            character.magicPoints = std::min(character.maxMagicPoints, PartyLimits::MagicPoints);
+        if (goodies.status)
+            character.status &= KeptStatusBits;
     }
 }
 

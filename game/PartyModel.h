@@ -99,15 +99,32 @@ struct PartyModel {
     void writeItems(StateBuffer &state) const;
     void writeArmor(StateBuffer &state) const;
     void writeWeapons(StateBuffer &state) const;
+    // One weapon's slot of the ring: a command-line edit writes only the weapons it changed.
+    void writeWeapon(StateBuffer &state, int weapon) const;
     void writeGold(StateBuffer &state) const;
-    // Name, experience (only for a character in the party), points and ailments.
+    // Name, experience (only for a character in the party), points and ailments; and each of
+    // them alone.
     void writeCharacter(StateBuffer &state, int character) const;
+    void writeName(StateBuffer &state, int character) const;
+    void writeExperience(StateBuffer &state, int character) const;
+    // The current hit points, and magic points for the Girl and the Sprite.
+    void writePoints(StateBuffer &state, int character) const;
+    void writeStatus(StateBuffer &state, int character) const;
     void writeLevel(StateBuffer &state, int character) const;
     void writeSkills(StateBuffer &state, int character, SkillKind kind) const;
 
     // Sets each owned weapon's level to what its forge counters give; a weapon whose counters
     // are past the highest level is no longer owned. Never hands the party a weapon.
     void repairWeaponLevels();
+
+    // Goodies > Apply goodies on all three characters, with its ticks as the window starts
+    // them: hit and magic points to their maxima (within PartyLimits) and every ailment cured.
+    struct Goodies {
+        bool hitPoints = true;
+        bool magicPoints = true;
+        bool status = true;
+    };
+    void applyGoodies(const Goodies &goodies);
 
     bool hasAnyWeapon() const;
     // The Girl and the Sprite know magic once they know a spirit; the Boy never does.
