@@ -4,6 +4,7 @@
 
 #include "app/MainWindow.h"
 
+#include "document/DocumentMessages.h"
 #include "pages/PartyPage.h"
 #include "support/Controls.h"
 #include "support/Dialogs.h"
@@ -135,7 +136,7 @@ void TfmMain::mFileOpenClick(QObject *Sender)
             if (loaded.result == Result::Damaged)
                 MessageBox::show(this, MessageBox::Kind::Warning, loaded.message, MessageBox::Buttons::Ok);
             else
-                ShowInfo("Couldn't load the file!  The file might be in use.  Try again later.");
+                ShowInfo(DocumentMessages::LoadFailed());
             CloseDocument();
         }
         return;
@@ -148,12 +149,7 @@ void TfmMain::mFileOpenClick(QObject *Sender)
         PagesBlanked = true;
         sBar->showMessage("Unusable save-state selected!  Try a different one.");
         MessageBox::show(this, MessageBox::Kind::Warning,
-                         loaded.result == Result::Unsupported
-                             ? loaded.message
-                             : "This SaveState either isn't from Secret of Mana or it was taken outside of actual "
-                               "game-play.  If it is from Secret of Mana, then probably it's too early in the quest.  "
-                               "Play until the Boy's information is visible. (just after the "
-                               "Boy-pulls-the-sword-from-the-stone scene)\n\nCan't Continue.",
+                         loaded.result == Result::Unsupported ? loaded.message : DocumentMessages::Unusable("\n"),
                          MessageBox::Buttons::Ok);
         return;
     case Result::Loaded:
@@ -223,8 +219,7 @@ void TfmMain::SaveFile(QObject *Sender)
     case Result::Busy:
         break;
     case Result::Vanished:
-        MessageBox::show(this, MessageBox::Kind::Error, "Couldn't Save: The file no longer exists.",
-                         MessageBox::Buttons::Ok);
+        MessageBox::show(this, MessageBox::Kind::Error, DocumentMessages::FileGone(), MessageBox::Buttons::Ok);
         break;
     case Result::OtherFamily:
         MessageBox::show(this, MessageBox::Kind::Error,
@@ -235,9 +230,7 @@ void TfmMain::SaveFile(QObject *Sender)
                          MessageBox::Buttons::Ok);
         break;
     case Result::WriteFailed:
-        MessageBox::show(this, MessageBox::Kind::Error,
-                         "Couldn't Save the file.  It might be in use.  Try again later."
-                             + (saved.detail.isEmpty() ? QString() : "\n" + saved.detail),
+        MessageBox::show(this, MessageBox::Kind::Error, DocumentMessages::WriteFailed(saved.detail, "\n"),
                          MessageBox::Buttons::Ok);
         break;
     }

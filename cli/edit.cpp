@@ -3,6 +3,7 @@
 
 #include "PartyValues.h"
 
+#include "document/DocumentMessages.h"
 #include "document/SaveStateDocument.h"
 #include "support/CommandLine.h"
 
@@ -30,7 +31,7 @@ int Refuse(const QString &subject, const QString &reason)
     return Refused;
 }
 
-// The window's words for a file it won't open (app/DocumentLife.cpp).
+// The window's words for a file it won't open, on one line.
 QString LoadRefusal(const LoadOutcome &loaded)
 {
     using Result = LoadOutcome::Result;
@@ -39,16 +40,13 @@ QString LoadRefusal(const LoadOutcome &loaded)
     case Result::Unsupported:
         return loaded.message;
     case Result::Unusable:
-        return QStringLiteral(
-            "This SaveState either isn't from Secret of Mana or it was taken outside of actual game-play.  If it is "
-            "from Secret of Mana, then probably it's too early in the quest.  Play until the Boy's information is "
-            "visible. (just after the Boy-pulls-the-sword-from-the-stone scene)  Can't Continue.");
+        return DocumentMessages::Unusable(QStringLiteral(" "));
     case Result::Loaded:
     case Result::Unreadable:
     case Result::Busy:
         break;
     }
-    return QStringLiteral("Couldn't load the file!  The file might be in use.  Try again later.");
+    return DocumentMessages::LoadFailed();
 }
 
 // A save answers no question: a file written by someone else since it was read, or a backup
@@ -94,15 +92,14 @@ QString SaveRefusal(const SaveOutcome &saved, const EditQuestions &questions)
     case Result::Declined:
         return questions.refusal();
     case Result::Vanished:
-        return QStringLiteral("Couldn't Save: The file no longer exists.");
+        return DocumentMessages::FileGone();
     case Result::Saved:
     case Result::OtherFamily:
     case Result::WriteFailed:
     case Result::Busy:
         break;
     }
-    return QStringLiteral("Couldn't Save the file.  It might be in use.  Try again later.")
-           + (saved.detail.isEmpty() ? QString() : u' ' + saved.detail);
+    return DocumentMessages::WriteFailed(saved.detail, QStringLiteral(" "));
 }
 
 }  // namespace

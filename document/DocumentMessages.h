@@ -1,0 +1,19 @@
+#pragma once
+// The words the document's outcomes are told in, the same in the window and on the command line.
+// Where a message has more than one line, the caller says what joins them: the window's boxes
+// keep the lines, a command line puts them on one.
+
+#include <QString>
+
+namespace DocumentMessages {
+
+// A file that could not be read whole.
+QString LoadFailed();
+// A state without the game in actual play (the Boy is not yet in the party).
+QString Unusable(const QString &lineBreak);
+// Save: the document's file is gone.
+QString FileGone();
+// The write itself failed; detail says why in the system's words, when it could be had.
+QString WriteFailed(const QString &detail, const QString &lineBreak);
+
+}  // namespace DocumentMessages
