@@ -16,6 +16,7 @@ struct Seam {
     QList<MessageBox::Shown> shown;
     QStringList fileNames;
     QList<TFileDialog::Executed> executed;
+    QStringList unexpected;
     bool testMode = false;
 };
 
@@ -99,6 +100,8 @@ MessageBox::Answer MessageBox::show(QWidget *parent, Kind kind, const QString &t
     if (!queued.answers.isEmpty())
         return queued.answers.takeFirst();
     if (queued.testMode) {
+        queued.unexpected.append(QStringLiteral("message box \"%1\"").arg(text));
+        // Also for programs that run the window without a test to fail, such as the benchmark.
         qWarning("MessageBox: unexpected box answered without showing it: %s", qPrintable(text));
         return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
     }
@@ -141,6 +144,11 @@ QList<MessageBox::Shown> MessageBox::takeShown()
     return std::exchange(seam().shown, {});
 }
 
+QStringList MessageBox::takeUnexpected()
+{
+    return std::exchange(seam().unexpected, {});
+}
+
 bool TFileDialog::execute(QWidget *parent)
 {
     Seam &queued = seam();
@@ -153,6 +161,7 @@ bool TFileDialog::execute(QWidget *parent)
         return true;
     }
     if (queued.testMode) {
+        queued.unexpected.append(QStringLiteral("file dialog \"%1\"").arg(title));
         qWarning("TFileDialog: unexpected dialog cancelled without showing it: %s", qPrintable(title));
         return false;
     }

@@ -23,10 +23,13 @@ public:
     static void setNextAnswer(Answer answer);
     // For tests: empties that queue, giving back the answers no box has taken.
     static QList<Answer> takeQueuedAnswers();
-    // For tests: with nothing queued, a box or file dialog is not shown but recorded,
-    // answered Ok (an OK box) or No (a Yes/No box) or cancelled (a file dialog), and
-    // reported as a warning, so that an unexpected question cannot hang a test.
+    // For tests: with nothing queued, a box or file dialog is not shown but answered Ok (an
+    // OK box) or No (a Yes/No box) or cancelled (a file dialog), so that an unexpected
+    // question cannot hang a test, and kept as unexpected for the test to fail on.
     static void setTestMode(bool on);
+    // For tests: the boxes and file dialogs test mode answered unasked since the last call,
+    // oldest first, each named by its kind and text or title.
+    static QStringList takeUnexpected();
     struct Shown {
         Kind kind;
         QString text;

@@ -154,14 +154,31 @@ StateBuffer StateOf(const QByteArray &bytes)
     return state;
 }
 
-QString FirstDifference(const QByteArray &actual, const QByteArray &expected)
+QString FirstDifference(const QByteArray &actual, const QByteArray &expected, std::optional<qsizetype> workRamAt)
 {
     const qsizetype common = std::min(actual.size(), expected.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        if (actual[i] != expected[i]) {
-            return i < WramFileOffset ? QString("file offset %1").arg(i)
-                                      : QString("work RAM %1").arg(i - WramFileOffset, 4, 16, QChar('0'));
-        }
+    const auto mismatch = std::mismatch(actual.begin(), actual.begin() + common, expected.begin());
+    const qsizetype offset = mismatch.first - actual.begin();
+    if (offset == common) {
+        if (actual.size() == expected.size())
+            return "same";
+        return QString("%1 bytes where %2 were expected, the same up to there").arg(actual.size()).arg(expected.size());
     }
-    return actual.size() == expected.size() ? QString("same") : QString("length %1").arg(actual.size());
+    const auto hex = [](qsizetype value, int digits) {
+        return QString::number(value, 16).rightJustified(digits, '0').toUpper();
+    };
+    QString where = QString("file offset %1 (0x%2)").arg(offset).arg(hex(offset, 1));
+    constexpr qsizetype WorkRamLength = 0x20000;  // the console's 128 KiB
+    if (workRamAt && offset >= *workRamAt && offset - *workRamAt < WorkRamLength)
+        where += ", work RAM $" + hex(offset - *workRamAt, 4);
+    const auto byte = [&hex](char value) { return "0x" + hex(static_cast<std::uint8_t>(value), 2); };
+    return QString("%1: %2 where %3 was expected").arg(where, byte(*mismatch.first), byte(*mismatch.second));
+}
+
+QString FileDifference(const QString &path, const QByteArray &expected, std::optional<qsizetype> workRamAt)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString("cannot read %1: %2").arg(path, file.errorString());
+    return FirstDifference(file.readAll(), expected, workRamAt);
 }

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 class QAction;
 
@@ -74,6 +75,13 @@ StateBuffer DemoWithGold(std::uint32_t gold);
 // The state's bytes as its file holds them, and the other way round.
 QByteArray BytesOf(const StateBuffer &state);
 StateBuffer StateOf(const QByteArray &bytes);
-// The work-RAM address of the first byte that differs, or the file offset when it lies
-// before the work RAM; "same" when the files are equal.
-QString FirstDifference(const QByteArray &actual, const QByteArray &expected);
+// "same" when the files are equal; otherwise the first byte that differs, as its file offset
+// (with its work-RAM address when the file holds work RAM there, as ZSNES states and the
+// states the builder makes do), the byte found and the byte expected, or, when one file is
+// the other cut short, both lengths.
+QString FirstDifference(const QByteArray &actual, const QByteArray &expected,
+                        std::optional<qsizetype> workRamAt = WramFileOffset);
+// FirstDifference between the file's bytes and the expected ones; "cannot read" the file when
+// it can't be opened, so that a missing file does not pass for an empty one.
+QString FileDifference(const QString &path, const QByteArray &expected,
+                       std::optional<qsizetype> workRamAt = WramFileOffset);

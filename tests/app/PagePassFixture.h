@@ -1,11 +1,13 @@
 #pragma once
 // A main window whose pages are filled from a save state, opened as a file named on the
 // command line, and written back into the document by the page pass of a save, without
-// writing the file. The window's settings and the file go to temporary folders.
+// writing the file. The window's settings and the file go to temporary folders. A question
+// the window asks is answered in test mode: the tests' cleanup fails on it.
 
 #include "app/MainWindow.h"
 #include "WindowControl.h"
 #include "game/FieldAccess.h"
+#include "support/Dialogs.h"
 #include "tests/support/TestConfigHome.h"
 
 #include <QAction>
@@ -19,6 +21,7 @@ class PagePassFixture {
 public:
     PagePassFixture()
     {
+        MessageBox::setTestMode(true);
         if (settingsDir_.isValid() && filesDir_.isValid() && UseOwnSettingsStore(settingsDir_.path()))
             window_ = std::make_unique<TfmMain>();
     }

@@ -63,8 +63,9 @@ private slots:
     void backupFolderOpensOnTheDesktop();
 
 private:
-    // The backups, oldest first, with their contents.
-    QList<QByteArray> backups() const;
+    // "same" when the backups folder holds, under the names backups of the file take, exactly
+    // these copies of it, oldest first; otherwise the first name, count or byte that differs.
+    QString backupDifference(const QList<QByteArray> &expected, const QString &of = "Game.ZST") const;
     void saveWithGold(std::uint32_t gold) const;
 
     std::unique_ptr<DocumentFixture> f;
@@ -86,16 +87,23 @@ void TestBackups::cleanup()
     MessageBox::takeShown();
 }
 
-QList<QByteArray> TestBackups::backups() const
+QString TestBackups::backupDifference(const QList<QByteArray> &expected, const QString &of) const
 {
-    QList<QByteArray> contents;
+    const QRegularExpression backupName("^" + QRegularExpression::escape(of) + R"(\.\d{8}-\d{6}-\d{3}(-\d+)?\.bak$)");
     const QDir folder(f->backupsFolder());
-    for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
-        if (!QRegularExpression(R"(^Game\.ZST\.\d{8}-\d{6}-\d{3}(-\d+)?\.bak$)").match(name).hasMatch())
-            qWarning("backup with an unexpected name: %s", qPrintable(name));
-        contents << DocumentFixture::readFile(folder.filePath(name));
+    const QStringList names = folder.entryList(QDir::Files, QDir::Name);
+    for (const QString &name : names) {
+        if (!backupName.match(name).hasMatch())
+            return "a backup with an unexpected name: " + name;
     }
-    return contents;
+    if (names.size() != expected.size())
+        return QString("%1 backups where %2 were expected").arg(names.size()).arg(expected.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString difference = FileDifference(folder.filePath(names[i]), expected[i]);
+        if (difference != "same")
+            return names[i] + ": " + difference;
+    }
+    return "same";
 }
 
 void TestBackups::saveWithGold(std::uint32_t gold) const
@@ -106,12 +114,12 @@ void TestBackups::saveWithGold(std::uint32_t gold) const
 
 void TestBackups::firstSaveOfARunKeepsACopy()
 {
-    QVERIFY(backups().isEmpty());
+    QCOMPARE(backupDifference({}), "same");
     saveWithGold(1);
     saveWithGold(2);
     QCOMPARE(TakeTexts(), QStringList());
-    QCOMPARE(backups(), QList{BytesOf(StateBuilder::demo())});
-    QCOMPARE(DocumentFixture::readFile(path), BytesOf(DemoWithGold(2)));
+    QCOMPARE(backupDifference({BytesOf(StateBuilder::demo())}), "same");
+    QCOMPARE(FileDifference(path, BytesOf(DemoWithGold(2))), "same");
 }
 
 void TestBackups::rewriteFromOutsideIsKeptToo_data()
@@ -132,7 +140,8 @@ void TestBackups::rewriteFromOutsideIsKeptToo()
         MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     saveWithGold(3);
     QCOMPARE(TakeTexts(), reloaded ? QStringList() : QStringList{ChangedOutside});
-    QCOMPARE(backups(), QList({BytesOf(StateBuilder::demo()), BytesOf(DemoWithGold(500))}));
+    QCOMPARE(backupDifference({BytesOf(StateBuilder::demo()), BytesOf(DemoWithGold(500))}), "same");
+    QCOMPARE(FileDifference(path, BytesOf(DemoWithGold(3))), "same");
 }
 
 void TestBackups::saveAsKeepsTheTargetsCopy()
@@ -142,10 +151,8 @@ void TestBackups::saveAsKeepsTheTargetsCopy()
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     f->trigger("mFileSaveAs");
     QCOMPARE(TakeTexts(), QStringList{ChangedOutside});
-    const QStringList names = QDir(f->backupsFolder()).entryList(QDir::Files);
-    QCOMPARE(names.size(), 1);
-    QVERIFY(names.first().startsWith("Other.ZST."));
-    QCOMPARE(DocumentFixture::readFile(QDir(f->backupsFolder()).filePath(names.first())), BytesOf(DemoWithGold(9)));
+    QCOMPARE(backupDifference({BytesOf(DemoWithGold(9))}, "Other.ZST"), "same");
+    QCOMPARE(FileDifference(target, BytesOf(StateBuilder::demo())), "same");
 }
 
 void TestBackups::newestTwentyAreKept()
@@ -193,7 +200,7 @@ void TestBackups::copyThatCannotBeMadeIsAskedAbout()
              qPrintable(texts.first()));
     QVERIFY(texts.first().endsWith("\n\nSave without a backup?"));
     const bool saved = answer == MessageBox::Answer::Yes;
-    QCOMPARE(DocumentFixture::readFile(path), BytesOf(saved ? DemoWithGold(1) : StateBuilder::demo()));
+    QCOMPARE(FileDifference(path, BytesOf(saved ? DemoWithGold(1) : StateBuilder::demo())), "same");
 }
 
 // As on a full disk: the old file stays, and the message says what the system said.
@@ -206,7 +213,7 @@ void TestBackups::failedSaveSaysWhy()
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     saveWithGold(2);
     QCOMPARE(TakeTexts(), QStringList{SaveFailed + "\n" + qt_error_string(EFBIG)});
-    QCOMPARE(DocumentFixture::readFile(path), BytesOf(DemoWithGold(1)));
+    QCOMPARE(FileDifference(path, BytesOf(DemoWithGold(1))), "same");
     QCOMPARE(QDir(f->path(".")).entryList(QDir::Files), QStringList{"Game.ZST"});
 }
 
@@ -227,9 +234,9 @@ void TestBackups::folderThatTakesNoNewFileIsWrittenInPlace()
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     }
     QCOMPARE(TakeTexts(), QStringList());
-    QCOMPARE(DocumentFixture::readFile(path), BytesOf(DemoWithGold(4)));
+    QCOMPARE(FileDifference(path, BytesOf(DemoWithGold(4))), "same");
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"Game.ZST"});
-    QCOMPARE(backups(), QList{BytesOf(StateBuilder::demo())});
+    QCOMPARE(backupDifference({BytesOf(StateBuilder::demo())}), "same");
 }
 
 void TestBackups::backupFolderOpensOnTheDesktop()

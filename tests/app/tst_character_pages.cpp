@@ -4,6 +4,7 @@
 #include "PagePassFixture.h"
 
 #include "game/GameDefs.h"
+#include "tests/support/DialogQueue.h"
 #include "tools/StateBuilder.h"
 
 #include <QPushButton>
@@ -56,6 +57,7 @@ void TestCharacterPages::init()
 void TestCharacterPages::cleanup()
 {
     f.reset();
+    VerifyDialogQueuesEmpty();
 }
 
 void TestCharacterPages::levels_data()

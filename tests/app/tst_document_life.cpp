@@ -7,6 +7,7 @@
 #include "game/FieldAccess.h"
 #include "game/GameDefs.h"
 #include "support/Dialogs.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/support/DialogQueue.h"
 #include "tools/StateBuilder.h"
 
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -178,7 +178,7 @@ void TestDocumentLife::unusableStateLeavesNoDocument()
 
     // Nothing is left that Save could write.
     f->window().SaveFile(f->action("mFileSave"));
-    QCOMPARE(DocumentFixture::readFile(path), bytes);
+    QCOMPARE(FileDifference(path, bytes), "same");
 }
 
 void TestDocumentLife::unreadableFileLeavesNoDocument_data()
@@ -271,7 +271,7 @@ void TestDocumentLife::otherSendersDoNothing()
     QCOMPARE(TFileDialog::takeExecuted().size(), 0);
     QCOMPARE(TakeShown(), Shown{});
     QCOMPARE(f->text("eGold"), "123456");
-    QCOMPARE(DocumentFixture::readFile(path), rewritten);
+    QCOMPARE(FileDifference(path, rewritten), "same");
 }
 
 void TestDocumentLife::reloadKeepsThePageAndReadsTheFileAgain()
@@ -415,7 +415,7 @@ void TestDocumentLife::editsReachTheFileAndNothingElse()
     }
     f->trigger("mFileSave");
     QCOMPARE(TakeShown(), Shown{});
-    QCOMPARE(FirstDifference(DocumentFixture::readFile(path), BytesOf(expected)), "same");
+    QCOMPARE(FileDifference(path, BytesOf(expected)), "same");
     QCOMPARE(f->window().document().fileTime(), DocumentFixture::fileTime(path));
 }
 
@@ -444,7 +444,7 @@ void TestDocumentLife::saveAsksAboutAnOutsideChange()
     MessageBox::setNextAnswer(answer);
     f->trigger("mFileSave");
     QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Warning, ChangedOutside, MessageBox::Buttons::YesNo}}));
-    QCOMPARE(DocumentFixture::readFile(path), BytesOf(written ? DemoWithGold(55) : outside));
+    QCOMPARE(FileDifference(path, BytesOf(written ? DemoWithGold(55) : outside)), "same");
     if (written)
         QCOMPARE(f->window().document().fileTime(), DocumentFixture::fileTime(path));
 }
@@ -458,7 +458,7 @@ void TestDocumentLife::saveRightAfterASaveDoesNotAsk()
     f->control<TrsEdit>("eGold")->setValue(2);
     f->trigger("mFileSave");
     QCOMPARE(TakeShown(), Shown{});
-    QCOMPARE(DocumentFixture::readFile(path), BytesOf(DemoWithGold(2)));
+    QCOMPARE(FileDifference(path, BytesOf(DemoWithGold(2))), "same");
 }
 
 void TestDocumentLife::saveAsMovesTheDocument()
@@ -475,7 +475,7 @@ void TestDocumentLife::saveAsMovesTheDocument()
     f->trigger("mFileSaveAs");
     // Another file has another time, so the question comes up.
     QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Warning, ChangedOutside, MessageBox::Buttons::YesNo}}));
-    QCOMPARE(DocumentFixture::readFile(chosen), BytesOf(DemoWithGold(111)));
+    QCOMPARE(FileDifference(chosen, BytesOf(DemoWithGold(111))), "same");
     // From now on the document is the chosen file: the caption names it, and Save, Reload and
     // the watch all take it.
     QCOMPARE(f->window().windowTitle(), "Quernwick - Chosen.ZST");
@@ -485,8 +485,8 @@ void TestDocumentLife::saveAsMovesTheDocument()
     f->control<TrsEdit>("eGold")->setValue(222);
     f->trigger("mFileSave");
     QCOMPARE(TakeShown(), Shown{});
-    QCOMPARE(DocumentFixture::readFile(chosen), BytesOf(DemoWithGold(222)));
-    QCOMPARE(DocumentFixture::readFile(first), BytesOf(StateBuilder::demo()));
+    QCOMPARE(FileDifference(chosen, BytesOf(DemoWithGold(222))), "same");
+    QCOMPARE(FileDifference(first, BytesOf(StateBuilder::demo())), "same");
 
     f->rewriteLater(chosen, DemoWithGold(333), 5s);
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
@@ -534,14 +534,14 @@ void TestDocumentLife::unfinishedSaveAsKeepsTheDocument()
     QCOMPARE(shown.size(), declined ? 1 : 3);
     if (!declined)
         QCOMPARE(std::get<MessageBox::Kind>(shown.last()), MessageBox::Kind::Error);
-    QCOMPARE(DocumentFixture::readFile(chosen), BytesOf(DemoWithGold(5)));
+    QCOMPARE(FileDifference(chosen, BytesOf(DemoWithGold(5))), "same");
     QCOMPARE(f->window().document().path(), first);
     QCOMPARE(f->window().windowTitle(), "Quernwick - First.ZST");
 
     f->trigger("mFileSave");
     QCOMPARE(TakeShown(), Shown{});
-    QCOMPARE(DocumentFixture::readFile(first), BytesOf(DemoWithGold(111)));
-    QCOMPARE(DocumentFixture::readFile(chosen), BytesOf(DemoWithGold(5)));
+    QCOMPARE(FileDifference(first, BytesOf(DemoWithGold(111))), "same");
+    QCOMPARE(FileDifference(chosen, BytesOf(DemoWithGold(5))), "same");
 }
 
 void TestDocumentLife::saveReportsAVanishedFile()
@@ -573,7 +573,7 @@ void TestDocumentLife::saveReportsAFailedWrite()
                                   "Couldn't Save the file.  It might be in use.  Try again later.\n"
                                       + qt_error_string(EFBIG),
                                   MessageBox::Buttons::Ok}}));
-    QCOMPARE(DocumentFixture::readFile(path), BytesOf(StateBuilder::demo()));
+    QCOMPARE(FileDifference(path, BytesOf(StateBuilder::demo())), "same");
     QCOMPARE(QDir(f->path(".")).entryList(QDir::Files), QStringList{"Open.ZST"});
 }
 
@@ -600,11 +600,9 @@ void TestDocumentLife::otherWindowsKeepTheirTitles()
     QVERIFY(QFile::remove(path));
 
     QString shownTitle;
-    QTimer::singleShot(0, this, [&shownTitle] {
-        if (auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            shownTitle = window->windowTitle();
-            window->reject();
-        }
+    DialogDriver<QDialog> driver([&shownTitle](QDialog &window) {
+        shownTitle = window.windowTitle();
+        window.reject();
     });
     MessageBox::setTestMode(false);
     if (command.startsWith("btn"))
@@ -613,6 +611,7 @@ void TestDocumentLife::otherWindowsKeepTheirTitles()
         f->trigger(command.constData());
     MessageBox::setTestMode(true);
 
+    QCOMPARE(driver.failure(), QString());
     QCOMPARE(shownTitle, title);
     QCOMPARE(f->window().windowTitle(), "Quernwick - Titles.ZST");
     // The platform would append a display name to every title that does not end with it.

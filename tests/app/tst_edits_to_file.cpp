@@ -7,12 +7,12 @@
 #include "game/FieldAccess.h"
 #include "game/GameDefs.h"
 #include "support/Dialogs.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/support/DialogQueue.h"
 #include "tools/StateBuilder.h"
 
 #include <QApplication>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -132,7 +132,7 @@ void TestEditsToFile::namesTypedKeyByKey()
         QCOMPARE(TFileDialog::takeExecuted().size(), 0);
         QCOMPARE(f->currentPage(), CharacterPageName[character]);
         QCOMPARE(QApplication::focusWidget(), box);
-        QCOMPARE(FirstDifference(DocumentFixture::readFile(path), BytesOf(state)), "same");
+        QCOMPARE(FileDifference(path, BytesOf(state)), "same");
         return;
     }
     QCOMPARE(MessageBox::takeShown().size(), 0);
@@ -149,40 +149,45 @@ void TestEditsToFile::wholeNumbersShowWhatIsSaved_data()
 {
     QTest::addColumn<QByteArray>("page");
     QTest::addColumn<QByteArray>("box");
-    QTest::addColumn<int>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("address");     // in work RAM
+    QTest::addColumn<QByteArray>("bytes");  // written there, least significant first
 
-    QTest::newRow("gold with a decimal point") << QByteArray("tsPartyInfo") << QByteArray("eGold") << GoldField
-                                               << "12.7" << "127";
-    QTest::newRow("experience with a separator") << QByteArray("tsBoyInfo") << QByteArray("eBoyExp") << 77
-                                                 << "1,500" << "1500";
-    QTest::newRow("hit points with a sign") << QByteArray("tsGirlInfo") << QByteArray("eGirlHP") << 91 << "-45"
-                                            << "45";
-    QTest::newRow("magic points, a decimal") << QByteArray("tsSpriteInfo") << QByteArray("eSpriteMP") << 131
-                                             << "9.5" << "95";
+    QTest::newRow("gold with a decimal point") << QByteArray("tsPartyInfo") << QByteArray("eGold") << "12.7" << "127"
+                                               << 0xCC6A << QByteArray::fromHex("7f0000");
+    QTest::newRow("experience with a separator") << QByteArray("tsBoyInfo") << QByteArray("eBoyExp") << "1,500"
+                                                 << "1500" << 0xE18D << QByteArray::fromHex("dc0500");
+    QTest::newRow("hit points with a sign") << QByteArray("tsGirlInfo") << QByteArray("eGirlHP") << "-45" << "45"
+                                            << 0xE382 << QByteArray::fromHex("2d00");
+    QTest::newRow("magic points, a decimal") << QByteArray("tsSpriteInfo") << QByteArray("eSpriteMP") << "9.5"
+                                             << "95" << 0xE586 << QByteArray::fromHex("5f");
 }
 
 void TestEditsToFile::wholeNumbersShowWhatIsSaved()
 {
     QFETCH(QByteArray, page);
     QFETCH(QByteArray, box);
-    QFETCH(int, field);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
-    const QString path = f->writeState("Numbers.ZST", StateBuilder::demo());
+    QFETCH(int, address);
+    QFETCH(QByteArray, bytes);
+    const QByteArray demo = BytesOf(StateBuilder::demo());
+    const QString path = f->writeFile("Numbers.ZST", demo);
     f->open(path);
+    QByteArray expected = demo;
+    expected.replace(WramFileOffset + address, bytes.size(), bytes);
 
     TrsEdit *edit = typeInto(page.constData(), box.constData(), typed);
     QCOMPARE(edit->text(), shown);
     // Saved while still being typed, then again after it was taken.
     f->trigger("mFileSave");
     QCOMPARE(edit->text(), shown);
-    QCOMPARE(GetFieldText(StateOf(DocumentFixture::readFile(path)), field), shown);
+    QCOMPARE(FileDifference(path, expected), "same");
     f->showPage("tsArmor");
     QCOMPARE(edit->text(), shown);
     f->trigger("mFileSave");
-    QCOMPARE(GetFieldText(StateOf(DocumentFixture::readFile(path)), field), shown);
+    QCOMPARE(FileDifference(path, expected), "same");
     QCOMPARE(MessageBox::takeShown().size(), 0);
 }
 
@@ -218,7 +223,7 @@ void TestEditsToFile::reloadShowsTheStoredValues()
     QCOMPARE(QApplication::focusWidget(), edit);
     f->trigger("mFileSave");
     QCOMPARE(MessageBox::takeShown().size(), 0);
-    QCOMPARE(FirstDifference(DocumentFixture::readFile(path), bytes), "same");
+    QCOMPARE(FileDifference(path, bytes), "same");
 }
 
 void TestEditsToFile::skillDialogOkReachesTheFile()
@@ -231,29 +236,25 @@ void TestEditsToFile::skillDialogOkReachesTheFile()
     const QString path = f->writeState("Skills.ZST", state);
     f->open(path);
 
-    bool typed = false;
-    QTimer::singleShot(0, this, [&typed] {
-        auto *dialog = qobject_cast<TdlgSkill *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        auto *boomerang = dialog->findChild<QLineEdit *>("eSkill7");
+    QString typed;
+    DialogDriver<TdlgSkill> driver([&typed](TdlgSkill &dialog) {
+        auto *boomerang = dialog.findChild<QLineEdit *>("eSkill7");
         boomerang->setFocus();
         boomerang->home(false);
         QTest::keyClicks(boomerang, "735");
-        typed = boomerang->text() == "7:35";
-        QTest::mouseClick(dialog->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
-        if (dialog->isVisible())
-            dialog->reject();
+        typed = boomerang->text();
+        QTest::mouseClick(dialog.findChild<QPushButton *>("btnOK"), Qt::LeftButton);
     });
     f->showPage("tsGirlInfo");
     f->control<QPushButton>("btnGirlWSkill")->click();
-    QVERIFY(typed);
+    QCOMPARE(driver.failure(), QString());
+    QCOMPARE(typed, "7:35");
     f->trigger("mFileSave");
 
     StateBuffer expected = state;
     QVERIFY(PutField(expected, 35u, 0, girl.firstWeaponProgress + Boomerang));
     QVERIFY(PutField(expected, 7u, 5, girl.firstWeaponSkillPair + Boomerang / 2));
-    QCOMPARE(FirstDifference(DocumentFixture::readFile(path), BytesOf(expected)), "same");
+    QCOMPARE(FileDifference(path, BytesOf(expected)), "same");
     QCOMPARE(MessageBox::takeShown().size(), 0);
 }
 

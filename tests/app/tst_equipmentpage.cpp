@@ -7,12 +7,12 @@
 #include "support/ColumnMenu.h"
 #include "support/Dialogs.h"
 #include "support/rsFlyover.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/support/DialogQueue.h"
 #include "tools/StateBuilder.h"
 
 #include <QLabel>
 #include <QTabWidget>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -150,17 +150,12 @@ QString TestEquipmentPage::markOf(const GroupNames &group, int slot) const
 void TestEquipmentPage::choose(TrsFlyOverButton *button, int entry)
 {
     ColumnMenu *menu = button->popupMenu();
-    bool shown = false;
-    // Fires inside the menu's own loop; gone with this function if the menu never opens.
-    QTimer inMenu;
-    inMenu.setSingleShot(true);
-    connect(&inMenu, &QTimer::timeout, menu, [menu, entry, &shown] {
-        shown = menu->isVisible();
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->entryRect(entry).center());
+    DialogDriver<ColumnMenu> driver([menu, entry](ColumnMenu &shown) {
+        QCOMPARE(&shown, menu);
+        QTest::mouseClick(&shown, Qt::LeftButton, {}, shown.entryRect(entry).center());
     });
-    inMenu.start(0);
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(10, 8));
-    QVERIFY(shown);
+    QCOMPARE(driver.failure(), QString());
     QVERIFY(!menu->isVisible());
 }
 

@@ -7,7 +7,9 @@
 #include "game/GameDefs.h"
 #include "support/ColumnMenu.h"
 #include "support/Controls.h"
+#include "support/Dialogs.h"
 #include "support/rsFlyover.h"
+#include "tests/support/DialogQueue.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -82,6 +84,7 @@ QString Caption(const QWidget *widget)
 
 void TestMainWindowPages::init()
 {
+    MessageBox::setTestMode(true);
     QVERIFY(store.startTest());
     window = std::make_unique<TfmMain>();
     // Every page, as the program has them once its window has painted.
@@ -93,6 +96,7 @@ void TestMainWindowPages::init()
 void TestMainWindowPages::cleanup()
 {
     window.reset();
+    VerifyDialogQueuesEmpty();
 }
 
 void TestMainWindowPages::controls_data()

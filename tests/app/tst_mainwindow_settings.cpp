@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "dialogs/dlSeting.h"
 #include "support/Dialogs.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/support/DialogQueue.h"
 #include "tests/settings/StoreFixture.h"
 
@@ -127,20 +128,16 @@ void TestMainWindowSettings::checkMenuShows(const TfmMain &window, const QString
 
 void TestMainWindowSettings::useSettingsDialog(TfmMain &window, const std::function<void(TdlgSettings *)> &use)
 {
-    bool used = false;
-    QTimer::singleShot(0, &window, [&] {
-        auto *dialog = qobject_cast<TdlgSettings *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        used = QTest::qWaitForWindowActive(dialog);
-        if (used)
-            use(dialog);
-        // A failed check must not leave the dialog open.
-        if (dialog->isVisible())
-            dialog->reject();
+    bool active = false;
+    // use closes the dialog; the driver closes it when a failed check did not.
+    DialogDriver<TdlgSettings> driver([&](TdlgSettings &dialog) {
+        active = QTest::qWaitForWindowActive(&dialog);
+        if (active)
+            use(&dialog);
     });
     item(window, "mOptionsSettings")->trigger();
-    QVERIFY(used);
+    QCOMPARE(driver.failure(), QString());
+    QVERIFY(active);
     // The dialog lives only while it is shown.
     QVERIFY(window.findChildren<TdlgSettings *>().isEmpty());
 }

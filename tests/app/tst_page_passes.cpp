@@ -4,6 +4,7 @@
 #include "PagePassFixture.h"
 
 #include "game/GameDefs.h"
+#include "tests/support/DialogQueue.h"
 #include "tools/StateBuilder.h"
 
 #include <QtTest>
@@ -87,6 +88,7 @@ void TestPagePasses::init()
 void TestPagePasses::cleanup()
 {
     f.reset();
+    VerifyDialogQueuesEmpty();
 }
 
 void TestPagePasses::itemRing_data()

@@ -6,6 +6,7 @@
 
 #include "game/GameDefs.h"
 #include "support/Dialogs.h"
+#include "tests/support/DialogQueue.h"
 #include "tools/StateBuilder.h"
 
 #include <QtTest>
@@ -61,15 +62,10 @@ class TestPageRoundTrip : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
+    void cleanup() { VerifyDialogQueuesEmpty(); }
     void unchangedPagesChangeOnlyWhatTheyNormalise_data();
     void unchangedPagesChangeOnlyWhatTheyNormalise();
 };
-
-void TestPageRoundTrip::initTestCase()
-{
-    MessageBox::setTestMode(true);
-}
 
 void TestPageRoundTrip::unchangedPagesChangeOnlyWhatTheyNormalise_data()
 {

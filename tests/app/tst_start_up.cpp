@@ -7,6 +7,8 @@
 
 #include "app/MainWindow.h"
 #include "app/StartUp.h"
+#include "support/Dialogs.h"
+#include "tests/support/DialogQueue.h"
 #include "tools/StateBuilder.h"
 
 #include <QAbstractButton>
@@ -65,6 +67,7 @@ class TestStartUp : public QObject {
 
 private slots:
     void init();
+    void cleanup() { VerifyDialogQueuesEmpty(); }
     void hiddenPagesFollowTheFirstPaint();
     void fileNamedAtStartFillsEveryPage();
     void pageShownBeforeItIsBuiltShowsItsControls_data();
@@ -80,6 +83,7 @@ private:
 
 void TestStartUp::init()
 {
+    MessageBox::setTestMode(true);
     QVERIFY(settings.isValid());
     QVERIFY(UseOwnSettingsStore(settings.path()));
     QApplication::setWindowIcon(QIcon());

@@ -38,6 +38,9 @@ QList<std::pair<MessageBox::Kind, QString>> TakeShown()
     return shown;
 }
 
+// Files whose work RAM is not where a ZSNES state has it: differences are told by file offset.
+constexpr std::nullopt_t OtherLayout = std::nullopt;
+
 const QString Refused = "This is a bsnes save state; Quernwick reads ZSNES, snes9x, RetroArch (snes9x and "
                         "bsnes-mercury cores) and Mesen 2 (SNES) states.";
 const QString Truncated = "This snes9x save state is damaged: its compressed data ends too early.";
@@ -100,17 +103,17 @@ void TestStateFiles::editsKeepTheLayers()
     QCOMPARE(f->text("eGold"), "123456");
 
     f->trigger("mFileSave");
-    QCOMPARE(DocumentFixture::readFile(path), original);
+    QCOMPARE(FileDifference(path, original, OtherLayout), "same");
 
     f->control<TrsEdit>("eGold")->setValue(654321);
     f->trigger("mFileSave");
     QCOMPARE(TakeShown(), {});
     const QByteArray saved = DocumentFixture::readFile(path);
-    QCOMPARE(saved, FileOf(kind, 654321));
+    QCOMPARE(FirstDifference(saved, FileOf(kind, 654321), OtherLayout), "same");
     QCOMPARE(saved.left(8), original.left(8));
 
     f->trigger("mFileSave");
-    QCOMPARE(DocumentFixture::readFile(path), saved);
+    QCOMPARE(FileDifference(path, saved, OtherLayout), "same");
     f->trigger("mFileReload");
     QCOMPARE(f->text("eGold"), "654321");
 }
@@ -182,7 +185,7 @@ void TestStateFiles::saveAsStaysInTheFamily()
 
     if (written) {
         QCOMPARE(TakeShown().size(), 1);
-        QCOMPARE(DocumentFixture::readFile(targetPath), FileOf(kind));
+        QCOMPARE(FileDifference(targetPath, FileOf(kind), OtherLayout), "same");
         QCOMPARE(f->window().document().path(), targetPath);
         return;
     }
@@ -191,7 +194,7 @@ void TestStateFiles::saveAsStaysInTheFamily()
                                            "Couldn't Save As: target is not a " + family
                                                + " save state.  Save As writes only into a save state of the same "
                                                  "emulator as the open one."}}));
-    QCOMPARE(DocumentFixture::readFile(targetPath), target);
+    QCOMPARE(FileDifference(targetPath, target, OtherLayout), "same");
     QCOMPARE(f->window().document().path(), path);
 }
 
@@ -220,7 +223,7 @@ void TestStateFiles::refusedFilesChangeNothing()
     QVERIFY(f->commandsDisabled());
     QCOMPARE(f->window().windowTitle(), unusable ? "Quernwick" : "Quernwick - good.ZST");
     QCOMPARE(f->statusText().startsWith("Unusable"), unusable);
-    QCOMPARE(DocumentFixture::readFile(path), file);
+    QCOMPARE(FileDifference(path, file, OtherLayout), "same");
 }
 
 void TestStateFiles::damagedFileOnReloadKeepsTheDocument()

@@ -7,6 +7,8 @@
 #include "game/GameDefs.h"
 #include "pages/WeaponsPage.h"
 #include "support/Dialogs.h"
+#include "tests/support/DialogDriver.h"
+#include "tests/support/DialogQueue.h"
 #include "tests/support/TestConfigHome.h"
 #include "tools/StateBuilder.h"
 
@@ -16,7 +18,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -126,6 +127,7 @@ void TestWeaponsPage::init()
 void TestWeaponsPage::cleanup()
 {
     window.reset();
+    VerifyDialogQueuesEmpty();
     QVERIFY(MessageBox::takeShown().isEmpty());
 }
 
@@ -339,26 +341,19 @@ void TestWeaponsPage::skillButtonOpensTheDialog()
                                      window->document().fileTime().value() + std::chrono::seconds(60));
 
     struct Seen {
-        bool open = false;
         int questions = 0;  // asked by the watch while the dialog was open
         bool ownedByWindow = false;
         QString title;
     } seen;
-    QTimer inDialog;
-    inDialog.setSingleShot(true);
-    connect(&inDialog, &QTimer::timeout, this, [this, &seen] {
-        auto *dialog = qobject_cast<TdlgSkill *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+    DialogDriver<TdlgSkill> driver([this, &seen](TdlgSkill &dialog) {
         window->Timer1Timer();
         window->AppActivate();
-        seen = {true, int(MessageBox::takeShown().size()), dialog->parent() == window.get(), dialog->windowTitle()};
-        dialog->reject();
+        seen = {int(MessageBox::takeShown().size()), dialog.parent() == window.get(), dialog.windowTitle()};
+        dialog.reject();
     });
-    inDialog.start(0);
 
     control<QPushButton>(button)->click();
-    QVERIFY(seen.open);
+    QCOMPARE(driver.failure(), QString());
     QCOMPARE(seen.questions, 0);
     QVERIFY(seen.ownedByWindow);
     QCOMPARE(seen.title, title);

@@ -2,6 +2,7 @@
 // save dialog's question before overwriting.
 
 #include "support/Dialogs.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/support/DialogQueue.h"
 
 #include <QAbstractButton>
@@ -13,7 +14,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 using Kind = MessageBox::Kind;
 using Buttons = MessageBox::Buttons;
@@ -29,6 +29,8 @@ private slots:
     void testModeAnswersUnexpectedBoxes();
     void realBoxTellsCloseButtonFromNo_data();
     void realBoxTellsCloseButtonFromNo();
+    void driverNeverLeavesADialogWaiting_data();
+    void driverNeverLeavesADialogWaiting();
     void queuedFileNames();
     void nameFilters_data();
     void nameFilters();
@@ -89,11 +91,17 @@ void TstDialogSeam::testModeAnswersUnexpectedBoxes()
     QFETCH(Buttons, buttons);
     QFETCH(Answer, answer);
 
+    // The warning is for programs without a test to fail, such as the benchmark.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("unexpected.*Disk full")));
     QCOMPARE(MessageBox::show(nullptr, Kind::Error, QStringLiteral("Disk full"), buttons), answer);
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, QStringLiteral("Disk full"));
+    QCOMPARE(MessageBox::takeUnexpected(), QStringList(QStringLiteral("message box \"Disk full\"")));
+    // An answered box is not unexpected.
+    MessageBox::setNextAnswer(Answer::Yes);
+    MessageBox::show(nullptr, Kind::Confirmation, QStringLiteral("Replace?"), Buttons::YesNo);
+    QCOMPARE(MessageBox::takeUnexpected(), QStringList());
 }
 
 enum class Gesture { CloseButton, EscapeKey, YesButton };
@@ -117,21 +125,16 @@ void TstDialogSeam::realBoxTellsCloseButtonFromNo()
     QFETCH(Gesture, gesture);
     QFETCH(Answer, answer);
 
-    bool reached = false;
-    QTimer::singleShot(0, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        reached = true;
+    DialogDriver<QMessageBox> driver([gesture](QMessageBox &box) {
         switch (gesture) {
         case Gesture::CloseButton:
-            box->close();
+            box.close();
             break;
         case Gesture::EscapeKey:
-            QTest::keyClick(box, Qt::Key_Escape);
+            QTest::keyClick(&box, Qt::Key_Escape);
             break;
         case Gesture::YesButton:
-            box->button(QMessageBox::Yes)->click();
+            box.button(QMessageBox::Yes)->click();
             break;
         }
     });
@@ -139,8 +142,50 @@ void TstDialogSeam::realBoxTellsCloseButtonFromNo()
     const Answer shown = MessageBox::show(nullptr, Kind::Confirmation, QStringLiteral("Remove?"), buttons);
     MessageBox::setTestMode(true);
 
-    QVERIFY(reached);
+    QCOMPARE(driver.failure(), QString());
     QCOMPARE(shown, answer);
+}
+
+enum class Showing { Expected, OtherKind, LeftOpen, None };
+
+void TstDialogSeam::driverNeverLeavesADialogWaiting_data()
+{
+    QTest::addColumn<Showing>("showing");
+    QTest::addColumn<QString>("failure");
+
+    QTest::newRow("the expected dialog") << Showing::Expected << QString();
+    QTest::newRow("a box instead") << Showing::OtherKind
+                                   << "unexpected QMessageBox \"Confirm\" saying \"Remove?\"; "
+                                      "QFileDialog showed 0 time(s), expected 1";
+    QTest::newRow("left open by its answer") << Showing::LeftOpen << "the answer left QFileDialog \"Pick\" open";
+    QTest::newRow("nothing") << Showing::None << "QFileDialog showed 0 time(s), expected 1";
+}
+
+// Each way a test can be wrong about the dialog it opens ends the dialog's loop at once,
+// and the fault names what showed.
+void TstDialogSeam::driverNeverLeavesADialogWaiting()
+{
+    QFETCH(Showing, showing);
+    QFETCH(QString, failure);
+
+    DialogDriver<QFileDialog> driver([showing](QFileDialog &dialog) {
+        if (showing != Showing::LeftOpen)
+            dialog.reject();
+    });
+    MessageBox::setTestMode(false);
+    if (showing == Showing::OtherKind) {
+        // Closed without a button, which a program takes as neither Yes nor No.
+        QCOMPARE(MessageBox::show(nullptr, Kind::Confirmation, QStringLiteral("Remove?"), Buttons::YesNo),
+                 Answer::Closed);
+    } else if (showing != Showing::None) {
+        QFileDialog dialog(nullptr, QStringLiteral("Pick"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    }
+    MessageBox::setTestMode(true);
+    MessageBox::takeShown();
+
+    QCOMPARE(driver.failure(), failure);
 }
 
 void TstDialogSeam::queuedFileNames()
@@ -158,6 +203,7 @@ void TstDialogSeam::queuedFileNames()
     QCOMPARE(dialog.fileName, QStringLiteral("/games/mana.zst"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("unexpected.*Open ZSNES")));
     QVERIFY(!dialog.execute(nullptr));
+    QCOMPARE(MessageBox::takeUnexpected(), QStringList(QStringLiteral("file dialog \"Open ZSNES Save-State...\"")));
 
     const QList<TFileDialog::Executed> executed = TFileDialog::takeExecuted();
     QCOMPARE(executed.size(), 3);
@@ -215,29 +261,28 @@ void TstDialogSeam::saveAsksBeforeOverwriting()
 
     MessageBox::setTestMode(false);
     MessageBox::setNextAnswer(answer);
+    // Accepts the preselected file the first time; when the question was answered No, the
+    // dialog shows again and is cancelled.
     int shows = 0;
     QString shownFolder;
     QStringList shownFilters;
-    QTimer driver;
-    connect(&driver, &QTimer::timeout, this, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *box = qobject_cast<QMessageBox *>(modal)) {  // not expected: Qt's own question
-            QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection);
-        } else if (auto *files = qobject_cast<QFileDialog *>(modal); files && files->isVisible()) {
+    DialogDriver<QFileDialog> driver(
+        [&](QFileDialog &files) {
             if (++shows == 1) {
-                shownFolder = files->directory().absolutePath();
-                shownFilters = files->nameFilters();
+                shownFolder = files.directory().absolutePath();
+                shownFilters = files.nameFilters();
+                // accept() is protected, and public as a slot.
+                QMetaObject::invokeMethod(&files, "accept");
+            } else {
+                files.reject();
             }
-            QMetaObject::invokeMethod(files, shows == 1 ? "accept" : "reject", Qt::QueuedConnection);
-        }
-    });
-    driver.start(20);
+        },
+        saved ? 1 : 2);
     const bool result = dialog.execute(nullptr);
-    driver.stop();
     MessageBox::setTestMode(true);
 
+    QCOMPARE(driver.failure(), QString());
     QCOMPARE(result, saved);
-    QCOMPARE(shows, saved ? 1 : 2);
     QCOMPARE(shownFolder, QDir(folder.path()).absolutePath());
     QCOMPARE(shownFilters, QStringList(QStringLiteral("ZSNES Save-State Files (*.ZS? *.zs?)")));
     QCOMPARE(dialog.fileName, saved ? existing : QStringLiteral("mana.zst"));

@@ -1,18 +1,27 @@
 #pragma once
 // Answers queued for the dialog seam belong to the test that queued them: one left over
-// would answer the next test's question.
+// would answer the next test's question. A question test mode answered unasked is a fault
+// of the test that raised it.
 
 #include "support/Dialogs.h"
 
 #include <QStringList>
 #include <QtTest>
 
-// Fails the current test when it left answers or file names queued, and empties both
-// queues either way. Every test class that queues them calls this from its cleanup().
+// Fails the current test when it left answers or file names queued, or when test mode
+// answered a box or file dialog nobody queued an answer for, naming each; empties all
+// three either way. Every test class that turns test mode on calls this from its cleanup().
 inline void VerifyDialogQueuesEmpty()
 {
     const QList<MessageBox::Answer> answers = MessageBox::takeQueuedAnswers();
     const QStringList fileNames = TFileDialog::takeQueuedFileNames();
-    QVERIFY2(answers.isEmpty(), qPrintable(QStringLiteral("%1 answer(s) left queued").arg(answers.size())));
-    QVERIFY2(fileNames.isEmpty(), qPrintable(QStringLiteral("file names left queued: ") + fileNames.join(", ")));
+    const QStringList unexpected = MessageBox::takeUnexpected();
+    QStringList faults;
+    if (!answers.isEmpty())
+        faults << QStringLiteral("%1 answer(s) left queued").arg(answers.size());
+    if (!fileNames.isEmpty())
+        faults << QStringLiteral("file names left queued: ") + fileNames.join(QStringLiteral(", "));
+    for (const QString &question : unexpected)
+        faults << QStringLiteral("unexpected ") + question;
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
