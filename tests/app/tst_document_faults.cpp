@@ -6,6 +6,7 @@
 
 #include "game/FieldAccess.h"
 #include "support/Dialogs.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/support/DialogQueue.h"
 #include "tools/StateBuilder.h"
 
@@ -15,7 +16,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTimer>
 #include <QUrl>
 #include <QtTest>
 
@@ -84,10 +84,7 @@ void TestDocumentFaults::watchWaitsForSavesQuestion()
 
     // The real box, as the user sees it; the watch runs inside its event loop.
     int watchAsked = -1;
-    QTimer::singleShot(0, this, [this, &watchAsked] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+    DialogDriver<QMessageBox> question([this, &watchAsked](QMessageBox &box) {
         // Should the watch ask anyway, its question is answered Yes here, not shown.
         MessageBox::setTestMode(true);
         MessageBox::setNextAnswer(MessageBox::Answer::Yes);
@@ -97,12 +94,13 @@ void TestDocumentFaults::watchWaitsForSavesQuestion()
         watchAsked = int(MessageBox::takeShown().size());
         MessageBox::takeQueuedAnswers();
         MessageBox::setTestMode(false);
-        box->button(QMessageBox::Yes)->click();
+        box.button(QMessageBox::Yes)->click();
     });
     MessageBox::setTestMode(false);
     f->trigger("mFileSave");
     MessageBox::setTestMode(true);
 
+    QCOMPARE(question.failure(), QString());
     QCOMPARE(watchAsked, 0);
     QVERIFY(f->window().document().isOpen());
     QCOMPARE(FirstDifference(DocumentFixture::readFile(path), BytesOf(DemoWithGold(4321))), "same");
