@@ -12,7 +12,8 @@ int main(int argc, char *argv[])
     // they need no display and never show a window.
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Edits the save states ZSNES, snes9x and RetroArch write while running Secret of Mana."));
+        QStringLiteral("Edits the save states ZSNES, snes9x, RetroArch and Mesen 2 write while running Secret of "
+                       "Mana."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The save state to open."),
                                  QStringLiteral("[FILE]"));
     if (const std::optional<int> status = AnswerCommandLine(parser, argc, argv))

@@ -77,8 +77,9 @@ mkdir "$samples"
 printf 'ZSNES Save State File V143\032' > "$samples/Game.zst"
 printf '#!s9xsnp:0012\n' > "$samples/Game.000"
 printf 'RASTATE\001' > "$samples/Game.state"
+printf 'MSS\001\001\002\000' > "$samples/Game_1.mss"
 declare -A types=([Game.zst]=application/x-zsnes-savestate [Game.000]=application/x-snes9x-savestate
-                  [Game.state]=application/x-retroarch-savestate)
+                  [Game.state]=application/x-retroarch-savestate [Game_1.mss]=application/x-mesen-savestate)
 type_of() {
     gio info --attributes=standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'
 }

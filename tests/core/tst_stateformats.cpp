@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QDataStream>
 #include <QtEndian>
 
 #include <algorithm>
@@ -57,6 +58,16 @@ QByteArray WithLittleEndian32(QByteArray bytes, qsizetype at, quint32 value)
     return bytes;
 }
 
+// The four bytes at `at` as a little-endian number.
+quint32 LittleEndian32At(const QByteArray &bytes, qsizetype at)
+{
+    QDataStream in(bytes.sliced(at, 4));
+    in.setByteOrder(QDataStream::LittleEndian);
+    quint32 value = 0;
+    in >> value;
+    return value;
+}
+
 QByteArray LittleEndian32(quint32 value)
 {
     return WithLittleEndian32(QByteArray(4, '\0'), 0, value);
@@ -96,7 +107,7 @@ constexpr qsizetype MemBlockAt = 16;
 
 QByteArray CoreStateOf(const QByteArray &rastate)
 {
-    return rastate.mid(MemBlockAt, qFromLittleEndian<quint32>(rastate.constData() + MemBlockAt - 4));
+    return rastate.mid(MemBlockAt, LittleEndian32At(rastate, MemBlockAt - 4));
 }
 
 // What the fixtures' ROM leaves in work RAM: at 7E:hhll the byte hh, at 7F:hhll hh XOR FF.
@@ -111,7 +122,7 @@ QList<QByteArray> RzipChunks(const QByteArray &file)
 {
     QList<QByteArray> chunks;
     for (qsizetype at = 20; at + 4 <= file.size();) {
-        const qsizetype length = 4 + qFromLittleEndian<quint32>(file.constData() + at);
+        const qsizetype length = 4 + LittleEndian32At(file, at);
         chunks << file.mid(at, length);
         at += length;
     }
@@ -326,7 +337,7 @@ void TestStateFormats::damagedFiles_data()
     QTest::newRow("rzip past 16 MiB") << WithLittleEndian32(rzip, 12, 16 * 1024 * 1024 + 1) << retroArch.arg(tooLarge);
     QTest::newRow("rzip chunk cut short") << rzip.left(rzip.size() - 10)
                                           << retroArch.arg("a chunk runs past the end of the file");
-    QTest::newRow("rzip chunk missing") << rzip.left(20 + 4 + qFromLittleEndian<quint32>(rzip.constData() + 20))
+    QTest::newRow("rzip chunk missing") << rzip.left(20 + 4 + LittleEndian32At(rzip, 20))
                                         << retroArch.arg("it ends before all its chunks");
     QTest::newRow("rzip chunk larger than the chunk size")
         << WithLittleEndian32(rzip, 8, 4096) << retroArch.arg("a chunk is corrupt or larger than the chunk size");
@@ -360,8 +371,8 @@ void TestStateFormats::damagedFiles_data()
     const QByteArray plainMesen = MesenFile("Mesen 2.1.1, uncompressed");
     const qsizetype sizesAt = StateFiles::Mesen2DataOffset(mesen);
     const qsizetype nameLengthAt = mesen.indexOf("Secret of Mana (USA).sfc") - 4;
-    const auto dataLength = qFromLittleEndian<quint32>(mesen.constData() + sizesAt);
-    const auto compressedLength = qFromLittleEndian<quint32>(mesen.constData() + sizesAt + 4);
+    const auto dataLength = LittleEndian32At(mesen, sizesAt);
+    const auto compressedLength = LittleEndian32At(mesen, sizesAt + 4);
     constexpr quint32 TenMiB = 10 * 1024 * 1024;
     QTest::newRow("Mesen 2 header cut short") << mesen.left(20) << mesen2.arg("its header is cut short");
     QTest::newRow("Mesen 2 picture past 2 MiB")
@@ -637,8 +648,8 @@ void TestStateFormats::editOfARealMesen2StateChangesOnlyWorkRam()
     QVERIFY(in.open(QIODevice::ReadOnly));
     const QByteArray saved = in.readAll();
     QCOMPARE(saved.left(RealFlagAt + 1), file.left(RealFlagAt + 1));
-    QCOMPARE(qFromLittleEndian<quint32>(saved.constData() + RealFlagAt + 1), quint32{RealDataLength});
-    QCOMPARE(qFromLittleEndian<quint32>(saved.constData() + RealFlagAt + 5), quint32(saved.size() - RealFlagAt - 9));
+    QCOMPARE(LittleEndian32At(saved, RealFlagAt + 1), quint32{RealDataLength});
+    QCOMPARE(LittleEndian32At(saved, RealFlagAt + 5), quint32(saved.size() - RealFlagAt - 9));
 
     QByteArray expected = StateFiles::Decompressed(file);
     QCOMPARE(expected.size(), RealFlagAt + 1 + RealDataLength);
