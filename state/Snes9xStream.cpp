@@ -75,7 +75,7 @@ Recognition FindSnes9xWorkRam(StateBytes stream)
 
     std::size_t at = SignatureLength;
     while (stream.size() - at >= BlockHeaderLength) {
-        const QString name = Text(stream, at, NameLength);
+        const QString name = BlockName(stream.subspan(at, NameLength));
         // A block too large for six digits has another form; none comes before RAM.
         const std::optional<std::size_t> length = BlockLength(stream.subspan(at, BlockHeaderLength), false);
         if (!length)

@@ -148,6 +148,15 @@ std::span<const StateContainer> StateContainers()
     return Containers;
 }
 
+QString BlockName(StateBytes name)
+{
+    const auto printable = [](std::uint8_t byte) { return byte >= 0x20 && byte <= 0x7E; };
+    const QByteArray bytes(reinterpret_cast<const char *>(name.data()), static_cast<qsizetype>(name.size()));
+    if (std::all_of(name.begin(), name.end(), printable))
+        return QString::fromLatin1(bytes).trimmed();
+    return QStringLiteral("0x") + QString::fromLatin1(bytes.toHex()).toUpper();
+}
+
 QString OtherEmulatorsState(StateBytes bytes)
 {
     for (const OtherState &other : OtherStates) {
@@ -180,7 +189,7 @@ RetroArchCoreState FindRetroArchCoreState(StateBytes bytes)
             // Past a whole MEM block the state is still read; it only is not whole.
             if (!found)
                 core.problem = Recognition::Damaged(QStringLiteral("its %1 block runs past the end of the file")
-                                                        .arg(QLatin1String(id.data(), 4).trimmed()));
+                                                        .arg(BlockName(bytes.subspan(at - RastateBlockHeaderLength, 4))));
             return core;
         }
         if (id == "MEM " && !found) {

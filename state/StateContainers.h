@@ -54,6 +54,10 @@ std::span<const StateContainer> StateContainers();
 // What the bytes are when they are another emulator's state we know of; empty otherwise.
 QString OtherEmulatorsState(StateBytes bytes);
 
+// A block's name as a message can show it: its text when every byte is printable, else its bytes
+// in hexadecimal (a damaged file's name may be any bytes).
+QString BlockName(StateBytes name);
+
 // Where work RAM lies in a snes9x stream (a snes9x state, or a RetroArch snes9x core's).
 Recognition FindSnes9xWorkRam(StateBytes stream);
 // Whether the stream holds every block snes9x writes, each complete, up to its end.

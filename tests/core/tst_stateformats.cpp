@@ -363,6 +363,10 @@ void TestStateFormats::damagedFiles_data()
     QTest::newRow("RASTATE block cut short") << rastate.left(200)
                                              << retroArch.arg("its MEM block runs past the end of the file");
     QTest::newRow("RASTATE without MEM") << Replaced(rastate, "MEM ", "MEX ") << retroArch.arg("it has no MEM block");
+    // A name that is no text is told by its bytes.
+    QTest::newRow("RASTATE block of no name cut short")
+        << Replaced(rastate, "MEM ", QByteArray("\x00\x01MZ", 4)).left(200)
+        << retroArch.arg("its 0x00014D5A block runs past the end of the file");
     QTest::newRow("damaged stream in RASTATE") << StateFiles::Rzip(Replaced(rastate, "RAM:", "RAX:"))
                                                << retroArch.arg("it has no RAM block");
 
