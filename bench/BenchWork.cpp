@@ -175,6 +175,8 @@ QList<Figure> BenchWork::openAndSave() const
 {
     TfmMain window;
     window.setBackupFolder(QDir(folder_).filePath(QStringLiteral("backups")));
+    // Every page, so that each open fills all six.
+    window.BuildPages();
     ShowUntilPainted(window);
     QAction *save = window.findChild<QAction *>(QStringLiteral("mFileSave"));
     auto *gold = window.findChild<TrsEdit *>(QStringLiteral("eGold"));
