@@ -3,6 +3,7 @@
 
 #include "tools/StateBuilder.h"
 #include "tools/StateFiles.h"
+#include "ProgramRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,27 +17,14 @@ namespace {
 // Where a ZSNES 1.42 state holds work RAM.
 constexpr int WorkRamInZsnes = 3091;
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ProgramRun;
 
 // The backups go into a folder of the test's own.
 Run Edit(const QStringList &arguments, const QString &dataHome)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(QUERNWICK_EDIT), arguments);
-    Run run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return RunProgram(QStringLiteral(QUERNWICK_EDIT), arguments, environment);
 }
 
 QByteArray Read(const QString &path)

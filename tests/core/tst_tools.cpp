@@ -2,6 +2,7 @@
 
 #include "state/ZSTproc.h"
 #include "tools/StateBuilder.h"
+#include "ProgramRun.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -14,23 +15,11 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ProgramRun;
 
 Run Execute(const QString &program, const QStringList &arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    Run run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return RunProgram(program, arguments);
 }
 
 Run Dump(const QStringList &arguments)

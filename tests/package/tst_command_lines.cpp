@@ -1,6 +1,7 @@
 // Every shipped program's command line, run as the user runs it: help, the version and a wrong
 // option are answered without a display, and each program has its manual page.
 
+#include "ProgramRun.h"
 #include "ShippedPrograms.h"
 
 #include <QFile>
@@ -9,12 +10,7 @@
 
 namespace {
 
-struct Run {
-    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ProgramRun;
 
 // No display at all, and the platform that needs one: a program that made its window's
 // application here would abort instead of answering.
@@ -24,17 +20,7 @@ Run WithoutDisplay(const QString &program, const QStringList &arguments)
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    Run run;
-    if (!process.waitForFinished(30000))
-        return run;
-    run.exitStatus = process.exitStatus();
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return RunProgram(program, arguments, environment);
 }
 
 QString ShippedProgram(const char *name)
