@@ -142,8 +142,7 @@ void TdlgSkill::ButtonClick(QPushButton *sender)
         reject();
         return;
     }
-    const bool saved = SkillKind == 0 ? SaveWeaponSkills() : SaveMagicSkills();
-    if (saved)
+    if (SaveSkills())
         accept();
 }
 
@@ -194,16 +193,6 @@ void TdlgSkill::LoadItem(int item, bool shown, const QString &name)
             box->setText(SetLevelDigit(std::min<int>(skills[std::size_t(i)].level, HighestShownLevel), box->text()));
         }
     }
-}
-
-bool TdlgSkill::SaveWeaponSkills()
-{
-    return SaveSkills();
-}
-
-bool TdlgSkill::SaveMagicSkills()
-{
-    return SaveSkills();
 }
 
 bool TdlgSkill::SaveSkills()

@@ -41,13 +41,13 @@ private:
     void FormShow();
     void ButtonClick(QPushButton *sender);
     void LoadWeaponSkills();
-    bool SaveWeaponSkills();
     void LoadMagicSkills();
-    bool SaveMagicSkills();
 
     // The character's skills of the dialog's kind; nullptr when there are none.
     std::array<Skill, 8> *Skills() const;
     void LoadItem(int item, bool shown, const QString &name);
+    // Writes the shown boxes into the character's skills of the dialog's kind; false, with a
+    // warning, when a shown box is not complete.
     bool SaveSkills();
     // Index of the first shown box without all three digits, or -1.
     int FirstIncompleteBox() const;

@@ -2,14 +2,12 @@
 // Save-state file access: the whole file in memory, and little-endian access to the
 // game console's work RAM inside it.
 
+#include "state/AllOrNothingWrite.h"
 #include "state/StateBuffer.h"
 
-#include <QByteArrayView>
-#include <QIODevice>
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 
 // Length of a complete ZSNES save state of the game.
 inline constexpr std::int32_t CompleteStateSize = 266879;
@@ -18,9 +16,9 @@ inline constexpr std::int32_t CompleteStateSize = 266879;
 bool LoadStateFile(const QString &path, StateBuffer &buffer);
 // Replaces the file with the first count bytes of buffer, all or nothing.
 bool SaveStateFile(const QString &path, const StateBuffer &buffer, std::int32_t count);
-// The same with its writing step passed in (see AllOrNothingWrite.h).
+// The same with its writing step passed in.
 bool SaveStateFileWith(const QString &path, const StateBuffer &buffer, std::int32_t count,
-                       const std::function<bool(QIODevice &, QByteArrayView)> &writeBytes);
+                       const FileBytesWriter &writeBytes);
 // The file's length, or -1 when it cannot be opened or does not fit 32 bits.
 std::int32_t StateFileSize(const QString &path);
 
