@@ -1,9 +1,12 @@
-// The open document: loading a save state (Open, Reload, a recent file, the command line),
-// Save and Save As, and the window caption that names it. The document does the work; this
-// is where its outcomes become questions and messages.
+// The open document: opening a save state (File > Open, a recent file, the command line, a
+// drop), Reload, Save and Save As, the question before unsaved edits would be lost, and the
+// window caption that names the file. The document does the work; this is where its outcomes
+// become questions and messages.
 
 #include "app/MainWindow.h"
 
+#include "app/FileWatch.h"
+#include "app/RecentFiles.h"
 #include "document/DocumentMessages.h"
 #include "pages/PartyPage.h"
 #include "support/Controls.h"
@@ -11,13 +14,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTabWidget>
-
-#include <algorithm>
+#include <QUndoStack>
 
 namespace {
 
@@ -26,20 +29,19 @@ const QString ProgramCaption = QStringLiteral("Quernwick");
 // The window's answers to what a save asks, with the questions it shows.
 class WindowSaveQuestions : public SaveQuestions {
 public:
-    WindowSaveQuestions(TfmMain &window) : window_(window) {}
+    explicit WindowSaveQuestions(QWidget *window) : window_(window) {}
 
     bool overwriteChangedFile() override
     {
-        return MessageBox::show(&window_, MessageBox::Kind::Warning,
+        return MessageBox::show(window_, MessageBox::Kind::Warning,
                                 "The Save-State has changed from outside the program.  If you save now, you might "
                                 "lose progress in the game.  Do you want to Overwrite the Save-State?",
                                 MessageBox::Buttons::YesNo)
                == MessageBox::Answer::Yes;
     }
-    void putEdits(StateBuffer &) override { window_.SaveScreens(); }
     bool saveWithoutBackup(const QString &reason) override
     {
-        return MessageBox::show(&window_, MessageBox::Kind::Warning,
+        return MessageBox::show(window_, MessageBox::Kind::Warning,
                                 "Quernwick couldn't keep a copy of the save state before overwriting it:\n" + reason
                                     + "\n\nSave without a backup?",
                                 MessageBox::Buttons::YesNo)
@@ -47,25 +49,61 @@ public:
     }
 
 private:
-    TfmMain &window_;
+    QWidget *window_;
 };
+
+QString FileNameOf(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+// A message about a file, with the file it is about.
+QString AboutFile(const QString &message, const QString &path)
+{
+    return message + QStringLiteral("\n\n") + QDir::toNativeSeparators(path);
+}
 
 }  // namespace
 
 void TfmMain::ConnectCommands()
 {
-    // The File menu's title is no command; it reaches the load routine, which ignores it.
-    for (QAction *item : {mFile->menuAction(), mFileOpen, mFileReload})
-        connect(item, &QAction::triggered, this, [this, item] { mFileOpenClick(item); });
-    for (QAction *item : mFileMRU)
-        connect(item, &QAction::triggered, this, [this, item] { MRUclick(item); });
-    for (QAction *item : {mFileSave, mFileSaveAs})
-        connect(item, &QAction::triggered, this, [this, item] { SaveFile(item); });
-    connect(mFileMRUclear, &QAction::triggered, this, &TfmMain::mFileMRUclearClick);
+    connect(mFileOpen, &QAction::triggered, this, &TfmMain::mFileOpenClick);
+    connect(mFileReload, &QAction::triggered, this, &TfmMain::reload);
+    connect(mFileSave, &QAction::triggered, this, &TfmMain::save);
+    connect(mFileSaveAs, &QAction::triggered, this, &TfmMain::saveAs);
+    connect(Recent, &RecentFiles::chosen, this, &TfmMain::openFile);
     connect(mGoodiesApply, &QAction::triggered, this, &TfmMain::ApplyGoodiesClick);
     connect(mOptionsSettings, &QAction::triggered, this, &TfmMain::mOptionsSettingsClick);
     connect(mOptionsBackups, &QAction::triggered, this, &TfmMain::mOptionsBackupsClick);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TfmMain::PageControl1Change);
+    connect(Watch, &FileWatch::reloadWanted, this, &TfmMain::reload);
+    connect(&Document, &SaveStateDocument::partyChanged, this, &TfmMain::RefreshScreens);
+    connect(&Document, &SaveStateDocument::modifiedChanged, this, &QWidget::setWindowModified);
+}
+
+const QStringList &TfmMain::MRUList() const
+{
+    return Recent->list();
+}
+
+void TfmMain::AddRecentFile(const QString &path)
+{
+    Recent->add(path);
+}
+
+void TfmMain::Timer1Timer()
+{
+    Watch->check();
+}
+
+void TfmMain::AppActivate()
+{
+    Watch->activated();
+}
+
+void TfmMain::AppDeActivate()
+{
+    Watch->deactivated();
 }
 
 void TfmMain::setBackupFolder(const QString &folder)
@@ -95,143 +133,193 @@ void TfmMain::EnableDocumentCommands(bool enabled)
     mGoodies->menuAction()->setEnabled(enabled);
 }
 
-void TfmMain::CloseDocument()
+bool TfmMain::MaySetDocumentAside()
 {
-    PageControl1->setEnabled(false);
-    EnableDocumentCommands(false);
+    // A number or name still being typed counts as entered.
+    CommitPendingEdit();
+    if (!Document.isModified())
+        return true;
+    const MessageBox::Answer answer =
+        MessageBox::show(this, MessageBox::Kind::Warning,
+                         QStringLiteral("Save changes to %1?").arg(FileNameOf(Document.path())),
+                         MessageBox::Buttons::SaveDiscardCancel);
+    switch (answer) {
+    case MessageBox::Answer::Save: return save();
+    case MessageBox::Answer::Discard: return true;
+    default: return false;
+    }
 }
 
-void TfmMain::mFileOpenClick(QObject *Sender)
+void TfmMain::closeEvent(QCloseEvent *event)
 {
-    const bool open = Sender == mFileOpen;
-    const bool reload = Sender == mFileReload;
-    const bool recent = std::find(mFileMRU.begin(), mFileMRU.end(), Sender) != mFileMRU.end();
-    if ((!open && !reload && !recent) || Document.isBusy())
+    if (Document.isBusy() || !MaySetDocumentAside())
+        event->ignore();
+    else
+        QMainWindow::closeEvent(event);
+}
+
+void TfmMain::mFileOpenClick()
+{
+    if (Document.isBusy())
         return;
+    if (!DefaultPath.isEmpty() && OpenDialog1.initialDir.isEmpty())
+        OpenDialog1.initialDir = DefaultPath;
+    if (OpenDialog1.execute(this))
+        openFile(OpenDialog1.fileName);
+}
 
-    if (open) {
-        if (!DefaultPath.isEmpty() && OpenDialog1.initialDir.isEmpty())
-            OpenDialog1.initialDir = DefaultPath;
-        if (!OpenDialog1.execute(this))
-            return;
+void TfmMain::openFile(const QString &path)
+{
+    if (Document.isBusy() || !MaySetDocumentAside())
+        return;
+    // The path goes into the recent files, so it must not depend on the starting folder,
+    // and is in the platform's own form, as the open dialog gives it.
+    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const LoadOutcome loaded = ReadDocument([this, &file] { return Document.open(file); });
+    if (loaded.result != LoadOutcome::Result::Loaded) {
+        ShowLoadFailure(loaded, file, false);
+        return;
     }
-    if (reload)
-        SetCaption(ProgramCaption + " - Reloading " + QFileInfo(Document.path()).fileName());
+    ShowLoadedDocument(false);
+}
 
+void TfmMain::reload()
+{
+    if (!Document.isOpen() || Document.isBusy() || !MaySetDocumentAside())
+        return;
+    SetCaption(ProgramCaption + " - Reloading " + FileNameOf(Document.path()) + "[*]");
+    const LoadOutcome loaded = ReadDocument([this] { return Document.reload(); });
+    if (loaded.result != LoadOutcome::Result::Loaded) {
+        // The document stays as it was; the caption says Reloading until the next reading.
+        ShowLoadFailure(loaded, Document.path(), true);
+        return;
+    }
+    ShowLoadedDocument(true);
+}
+
+LoadOutcome TfmMain::ReadDocument(const std::function<LoadOutcome()> &read)
+{
+    // The pages are shown anew once the reading is done, not as it changes the party.
+    ReadingDocument = true;
+    const LoadOutcome loaded = read();
+    ReadingDocument = false;
+    return loaded;
+}
+
+void TfmMain::ShowLoadFailure(const LoadOutcome &loaded, const QString &file, bool reloading)
+{
     using Result = LoadOutcome::Result;
-    const LoadOutcome loaded = reload ? Document.reload() : Document.open(OpenDialog1.fileName);
     switch (loaded.result) {
     case Result::Busy:
+    case Result::Loaded:
         return;
     case Result::Unreadable:
     case Result::Damaged:
-        // The document read before, if any, is still whole; a reload keeps it.
-        if (reload) {
+        if (reloading) {
             MessageBox::show(this, MessageBox::Kind::Warning,
-                             loaded.result == Result::Damaged
-                                 ? "Couldn't Reload.  " + loaded.message
-                                 : "Couldn't Reload.  The file might be in use.  Try again later.",
+                             AboutFile(loaded.result == Result::Damaged
+                                           ? "Couldn't Reload.  " + loaded.message
+                                           : "Couldn't Reload.  The file might be in use.  Try again later.",
+                                       file),
                              MessageBox::Buttons::Ok);
+        } else if (loaded.result == Result::Damaged) {
+            MessageBox::show(this, MessageBox::Kind::Warning, AboutFile(loaded.message, file), MessageBox::Buttons::Ok);
         } else {
-            if (loaded.result == Result::Damaged)
-                MessageBox::show(this, MessageBox::Kind::Warning, loaded.message, MessageBox::Buttons::Ok);
-            else
-                ShowInfo(DocumentMessages::LoadFailed());
-            CloseDocument();
+            ShowInfo(AboutFile(DocumentMessages::LoadFailed(), file));
         }
         return;
     case Result::Unsupported:
     case Result::Unusable:
-        // Another emulator's state is as unusable as a state without the game in it.
-        CloseDocument();
-        SetCaption(ProgramCaption);
-        ClearControls(PageControl1);
-        PagesBlanked = true;
+        // Another emulator's state is as unusable as a state without the game in it. With no
+        // document open the pages stay as they are shown without one: blank.
+        if (!Document.isOpen()) {
+            SetCaption(ProgramCaption);
+            ClearControls(PageControl1);
+            PagesBlanked = true;
+        }
         sBar->showMessage("Unusable save-state selected!  Try a different one.");
         MessageBox::show(this, MessageBox::Kind::Warning,
-                         loaded.result == Result::Unsupported ? loaded.message : DocumentMessages::Unusable("\n"),
+                         AboutFile(loaded.result == Result::Unsupported ? loaded.message
+                                                                        : DocumentMessages::Unusable("\n"),
+                                   file),
                          MessageBox::Buttons::Ok);
         return;
-    case Result::Loaded:
-        break;
     }
+}
 
+void TfmMain::ShowLoadedDocument(bool reloading)
+{
+    // What was edited before belongs to another reading.
+    Edits->clear();
     PageControl1->setEnabled(true);
     ClearControls(PageControl1);
     PagesBlanked = true;
-    SetCaption(ProgramCaption + " - " + QFileInfo(Document.path()).fileName());
-    if (!reload)
+    SetCaption(ProgramCaption + " - " + FileNameOf(Document.path()) + "[*]");
+    setWindowModified(false);
+    if (!reloading)
         PageControl1->setCurrentWidget(tsPartyInfo);
     LoadScreens();
     EnableDocumentCommands(true);
     AddRecentFile(Document.path());
+    // A refusal told before is over.
+    AppHint();
 }
 
-void TfmMain::MRUclick(QObject *Sender)
+bool TfmMain::save()
 {
-    const auto *item = qobject_cast<const QAction *>(Sender);
-    const qsizetype entry = item ? item->data().toInt() : 0;
-    if (entry < 1 || entry > MRUList.size())
-        return;
-    OpenDialog1.fileName = MRUList.at(entry - 1);
-    mFileOpenClick(Sender);
-}
-
-void TfmMain::OpenNamedFile(const QString &path)
-{
-    // The path goes into the recent files, so it must not depend on the starting folder,
-    // and is in the platform's own form, as the open dialog gives it.
-    OpenDialog1.fileName = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    mFileOpenClick(mFileMRU.front());
-}
-
-void TfmMain::SaveFile(QObject *Sender)
-{
-    const bool saveAs = Sender == mFileSaveAs;
-    if ((Sender != mFileSave && !saveAs) || !Document.isOpen() || Document.isBusy())
-        return;
-    // A number still being typed into a box counts as entered.
+    if (!Document.isOpen() || Document.isBusy())
+        return false;
     CommitPendingEdit();
     // Before any question: a name the game would not take is the user's to mend first.
     if (!CheckNames())
-        return;
+        return false;
+    WindowSaveQuestions questions(this);
+    return FinishSave(Document.save(questions, PartyWrites::AsTheWindowSaves), Document.path());
+}
 
-    WindowSaveQuestions questions(*this);
-    SaveOutcome saved;
-    if (saveAs) {
-        if (!DefaultPath.isEmpty() && SaveDialog1.initialDir.isEmpty())
-            SaveDialog1.initialDir = DefaultPath;
-        if (!SaveDialog1.execute(this))
-            return;
-        saved = Document.saveAs(SaveDialog1.fileName, questions);
-    } else {
-        saved = Document.save(questions);
-    }
+bool TfmMain::saveAs()
+{
+    if (!Document.isOpen() || Document.isBusy())
+        return false;
+    CommitPendingEdit();
+    if (!CheckNames())
+        return false;
+    if (!DefaultPath.isEmpty() && SaveDialog1.initialDir.isEmpty())
+        SaveDialog1.initialDir = DefaultPath;
+    if (!SaveDialog1.execute(this))
+        return false;
+    WindowSaveQuestions questions(this);
+    const SaveOutcome saved = Document.saveAs(SaveDialog1.fileName, questions, PartyWrites::AsTheWindowSaves);
+    // The document now lives in the chosen file: the caption names it.
+    if (saved.result == SaveOutcome::Result::Saved)
+        SetCaption(ProgramCaption + " - " + FileNameOf(Document.path()) + "[*]");
+    return FinishSave(saved, SaveDialog1.fileName);
+}
 
+bool TfmMain::FinishSave(const SaveOutcome &saved, const QString &target)
+{
     using Result = SaveOutcome::Result;
     switch (saved.result) {
     case Result::Saved:
-        // The document now lives in the chosen file: the caption names it.
-        if (saveAs)
-            SetCaption(ProgramCaption + " - " + QFileInfo(Document.path()).fileName());
-        break;
+        return true;
     case Result::Declined:
     case Result::Busy:
-        break;
+        return false;
     case Result::Vanished:
-        MessageBox::show(this, MessageBox::Kind::Error, DocumentMessages::FileGone(), MessageBox::Buttons::Ok);
-        break;
-    case Result::OtherFamily:
+        MessageBox::show(this, MessageBox::Kind::Error, AboutFile(DocumentMessages::FileGone(), target),
+                         MessageBox::Buttons::Ok);
+        return false;
+    case Result::OtherKind:
         MessageBox::show(this, MessageBox::Kind::Error,
-                         QString("Couldn't Save As: %1 is not a %2 save state.  Save As writes only into a save "
-                                 "state of the same emulator as the open one.")
-                             .arg(QFileInfo(SaveDialog1.fileName).fileName(),
-                                  FamilyName(Document.state().format.family)),
+                         DocumentMessages::NotTheSameKind(FileNameOf(target), Document.state().format.describe(),
+                                                          saved.detail, "\n"),
                          MessageBox::Buttons::Ok);
-        break;
+        return false;
     case Result::WriteFailed:
-        MessageBox::show(this, MessageBox::Kind::Error, DocumentMessages::WriteFailed(saved.detail, "\n"),
+        MessageBox::show(this, MessageBox::Kind::Error,
+                         AboutFile(DocumentMessages::WriteFailed(saved.detail, "\n"), target),
                          MessageBox::Buttons::Ok);
-        break;
+        return false;
     }
+    return false;
 }

@@ -1,5 +1,5 @@
-// Dropping a save state on the window: one local file is taken and opened with the checks
-// and messages of File > Open.
+// Dropping a save state on the window: one local file is taken and opened with the checks,
+// questions and messages of File > Open.
 
 #include "app/MainWindow.h"
 
@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -36,5 +37,10 @@ void TfmMain::dropEvent(QDropEvent *event)
     if (path.isEmpty() || QuestionInFlight())
         return;
     event->acceptProposedAction();
-    OpenNamedFile(path);
+    // Opened once the drop is over: the file may ask first whether to save the edits, and a
+    // question opened inside the drop would keep the program it came from waiting.
+    QTimer::singleShot(0, this, [this, path] {
+        if (!QuestionInFlight())
+            openFile(path);
+    });
 }

@@ -1,60 +1,68 @@
-// The watch for the open file being rewritten from outside, as the emulator does when the
-// player saves: a look every two minutes while the program is the active application and
-// at once on every return to it, with the offer to load the new data.
+#include "app/FileWatch.h"
 
-#include "app/MainWindow.h"
-
+#include "document/SaveStateDocument.h"
 #include "support/Dialogs.h"
 
-#include <QAction>
 #include <QGuiApplication>
+#include <QWidget>
 #include <QTimer>
 
-void TfmMain::ConnectFileWatch()
+FileWatch::FileWatch(const SaveStateDocument &document, QWidget *window, std::function<bool()> mayAsk)
+    : QObject(window), document_(document), window_(window), mayAsk_(std::move(mayAsk)), Timer1(new QTimer(this))
 {
-    connect(Timer1, &QTimer::timeout, this, &TfmMain::Timer1Timer);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(120000);
+    connect(Timer1, &QTimer::timeout, this, &FileWatch::check);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
-            AppActivate();
+            activated();
         else
-            AppDeActivate();
+            deactivated();
     });
     // The first activation starts the timer if the program does not start active.
-    if (QGuiApplication::applicationState() != Qt::ApplicationActive)
-        Timer1->stop();
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+        Timer1->start();
 }
 
-void TfmMain::Timer1Timer()
+void FileWatch::check()
 {
     // Never over an open question or dialog, its own included: it comes back at the next tick
     // or return to the program.
-    if (!mFileReload->isEnabled() || QuestionInFlight())
+    if (!mayAsk_())
         return;
     // A file that is not whole by its own format may be one the emulator is still writing.
-    if (!Document.isRewrittenAndWhole())
+    if (!document_.isRewrittenAndWhole())
+        return;
+    const std::optional<FileTime> time = FileAge(document_.path());
+    if (!time || (declined_ && declined_->path == document_.path() && *time <= declined_->time))
         return;
 
     Timer1->stop();
     const MessageBox::Answer answer = MessageBox::show(
-        this, MessageBox::Kind::Information,
+        window_, MessageBox::Kind::Information,
         "This Save-State file has changed since it was last loaded.  It is possible that the data on these "
         "screens may no longer be current.  Do you wish to load the new data?",
         MessageBox::Buttons::YesNo);
     // The user may have left the program while the question was open.
     if (QGuiApplication::applicationState() == Qt::ApplicationActive)
         Timer1->start();
-    // After a No the remembered time stays, so the question comes back next time.
-    if (answer == MessageBox::Answer::Yes)
-        mFileReload->trigger();
+    if (answer == MessageBox::Answer::Yes) {
+        declined_.reset();
+        emit reloadWanted();
+    } else {
+        // Closing the box makes the program inactive and active again; No means no until the
+        // file is written anew.
+        declined_ = Declined{document_.path(), *time};
+    }
 }
 
-void TfmMain::AppActivate()
+void FileWatch::activated()
 {
     Timer1->start();
-    Timer1Timer();
+    check();
 }
 
-void TfmMain::AppDeActivate()
+void FileWatch::deactivated()
 {
     Timer1->stop();
 }

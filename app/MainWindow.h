@@ -1,27 +1,30 @@
 #pragma once
 // TfmMain: the editor's single window with its menus, status bar and six pages. It holds one
-// document (the open save state) and the party model its pages load from and save into; it
+// document (the open save state with its party) and the history of the edits made to it; it
 // asks the questions and shows the messages.
 //
 // The class is defined over several files, one per concern: MainWindowShell.cpp (menus,
-// status bar, page keys, start and end), Screens.cpp (the pages and the model: loading,
-// saving, Goodies, the skill dialog, the weapon repair), DocumentLife.cpp (open, reload,
-// save), FileWatch.cpp, FileDrop.cpp, RecentFiles.cpp, SettingsGlue.cpp and
-// BackupFolder.cpp. The pages are classes of their own in pages/.
+// status bar, page keys, start and end), Screens.cpp (the pages, Goodies, the skill dialog,
+// the weapon repair), DocumentLife.cpp (open, reload, save, and the question before edits
+// would be lost), FileDrop.cpp, SettingsGlue.cpp and BackupFolder.cpp. The recent files and the
+// watch for the file being rewritten are classes of their own (RecentFiles, FileWatch), and so
+// are the pages (pages/).
 
 #include "document/SaveStateDocument.h"
-#include "game/PartyModel.h"
 #include "support/Dialogs.h"
 
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 
 class CharacterPage;
 class EditorPage;
 class EquipmentPage;
+class FileWatch;
 class PartyPage;
 class QAction;
+class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QMenu;
@@ -30,7 +33,8 @@ class QPushButton;
 class QStatusBar;
 class QStyle;
 class QTabWidget;
-class QTimer;
+class QUndoStack;
+class RecentFiles;
 class WeaponsPage;
 
 class TfmMain : public QMainWindow {
@@ -48,24 +52,16 @@ public:
     // there is none.
     QWidget *findControl(const QString &name) const;
 
-    // The open save state, its file and who is in the party.
+    // The open save state, its file and its party with the edits made since it was read.
     const SaveStateDocument &document() const { return Document; }
     // Where the copies of save states go before they are overwritten.
     void setBackupFolder(const QString &folder);
 
-    // Page passes: every page filled from the document after an open, and written back into
-    // it before a save. The edits live in the controls in between.
-    void LoadScreens();
-    void SaveScreens();
-    // Takes the number still being typed into the focused value box, as leaving the box would.
+    // Takes the number or name still being typed into the focused box, as leaving it would.
     void CommitPendingEdit();
 
-    // Opens a file named on the command line or dropped on the window, with the checks and
-    // messages of File > Open, the way a recent file is opened.
-    void OpenNamedFile(const QString &path);
-
     // Recent files: at most four full paths, the most recently opened first.
-    QStringList MRUList;
+    const QStringList &MRUList() const;
     // Puts a file just opened at the front of the list and of the File menu.
     void AddRecentFile(const QString &path);
 
@@ -74,31 +70,35 @@ public:
     bool SaveSettingsOnExit = true;
 
 public slots:
-    // The one load routine; the sender says which: mFileOpen, mFileReload or a recent file.
-    void mFileOpenClick(QObject *Sender);
-    // Save when the sender is mFileSave, Save As when it is mFileSaveAs.
-    void SaveFile(QObject *Sender);
-    // The watch for the file being rewritten from outside.
+    // File > Open without its dialog: a file named on the command line, dropped on the window
+    // or chosen from the recent files. Asks first when edits would be lost.
+    void openFile(const QString &path);
+    // Reads the document's file again; asks first when edits would be lost.
+    void reload();
+    // File > Save and File > Save As; true when the file was written.
+    bool save();
+    bool saveAs();
+    // The watch for the file being rewritten from outside, and the program's activation.
     void Timer1Timer();
     void AppActivate();
     void AppDeActivate();
-    // Opens the recent file of the sender's entry.
-    void MRUclick(QObject *Sender);
 
 protected:
     // Sees every event of the application first: hints and page keys.
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // A save state dropped on the window opens as File > Open would open it.
+    // A save state dropped on the window opens as a recent file would.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // Closing asks first when edits would be lost.
+    void closeEvent(QCloseEvent *event) override;
 
 private slots:
+    void mFileOpenClick();
     void mFileExitClick();
     void mHelpAboutClick();
     void AppHint();
     void mOptionsSettingsClick();
     void mOptionsBackupsClick();
-    void mFileMRUclearClick();
 
 private:
     // Shell
@@ -119,16 +119,19 @@ private:
     void SetApplicationHint(const QString &hint);
 
     // Pages
-    // Builds the page if it is not built yet, blanks it as the others were blanked, and fills
-    // it from the open document.
+    // Builds the page if it is not built yet, blanks it as the others were blanked, and shows
+    // the open document's party on it.
     void BuildPage(EditorPage *page);
     std::array<EditorPage *, 6> Pages() const;
+    // Every built page shows the document's party: after a reading, or after an edit.
+    void LoadScreens();
+    void RefreshScreens();
+    // An edit of the party, made where the user made it; one step of Undo.
+    void PushEdit(const QString &what, const PartyModel &after);
     // Sets the skill buttons of the character page brought to the front.
     void PageControl1Change();
     // The repair button and the six skill buttons of the character pages.
     void ButtonClick(QPushButton *sender);
-    // Sets each owned weapon's stored level to what its forge counters give and fills the
-    // weapons page again, dropping unsaved changes there.
     void RepairWeaponLevels();
     void ApplyGoodiesClick();
     // False, after a warning naming the box and with the focus in it, when the name of a
@@ -139,15 +142,19 @@ private:
     // Whether a question of the window is open or a document operation runs: the watch and a
     // drop then wait, so that nothing overtakes it.
     bool QuestionInFlight() const;
-    void CloseDocument();
+    // Whether the document may make way for another reading: no unsaved edits, or the user saved
+    // or discarded them when asked.
+    bool MaySetDocumentAside();
+    // Reads the document (open or reload) with the pages left as they are until it is done.
+    LoadOutcome ReadDocument(const std::function<LoadOutcome()> &read);
+    // Shows the outcome of a reading that failed; the document open before stays.
+    void ShowLoadFailure(const LoadOutcome &loaded, const QString &file, bool reloading);
+    // The document just read is shown: the caption, the pages, the commands.
+    void ShowLoadedDocument(bool reloading);
+    bool FinishSave(const SaveOutcome &saved, const QString &target);
     void EnableDocumentCommands(bool enabled);
     void SetCaption(const QString &caption);
     void ConnectCommands();
-    void ConnectFileWatch();
-
-    // Recent files: item N shows entry N and is enabled exactly when the list holds at least
-    // N entries; Clear List is enabled while the list is not empty.
-    void RefreshRecentFileMenu();
 
     // Settings: read from the store at start (a store that cannot be read is reported), stored
     // at the end of the run when SaveSettingsOnExit is set.
@@ -155,10 +162,14 @@ private:
     void SaveWindowSettings();
 
     SaveStateDocument Document;
-    // The open document's party as the pages last loaded or saved it.
-    PartyModel Party;
+    // The edits made since the document was read, to take back and make again.
+    QUndoStack *Edits = nullptr;
+    RecentFiles *Recent = nullptr;
+    FileWatch *Watch = nullptr;
     // Once the pages have been blanked, a page built later is blanked too.
     bool PagesBlanked = false;
+    // While the document is being read.
+    bool ReadingDocument = false;
 
     QMenuBar *MainMenu1 = nullptr;
     QMenu *mFile = nullptr;
@@ -166,9 +177,8 @@ private:
     QAction *mFileReload = nullptr;
     QAction *mFileSave = nullptr;
     QAction *mFileSaveAs = nullptr;
-    std::array<QAction *, 4> mFileMRU{};  // mFileMRU1..mFileMRU4
-    QAction *mFileMRUclear = nullptr;
     QAction *mFileExit = nullptr;
+    QMenu *mEdit = nullptr;
     QMenu *mGoodies = nullptr;
     QAction *mGoodiesHPmax = nullptr;
     QAction *mGoodiesMPmax = nullptr;
@@ -190,7 +200,6 @@ private:
 
     TFileDialog OpenDialog1{TFileDialog::Mode::Open};
     TFileDialog SaveDialog1{TFileDialog::Mode::Save};
-    QTimer *Timer1 = nullptr;
 
     // What the status bar follows: the hint under the mouse or of the highlighted menu item.
     QString ApplicationHint;

@@ -2,6 +2,9 @@
 
 #include "app/MainWindow.h"
 
+#include "app/FileWatch.h"
+#include "app/RecentFiles.h"
+
 #include "pages/CharacterPage.h"
 #include "pages/EquipmentPage.h"
 #include "pages/PartyPage.h"
@@ -21,6 +24,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUndoStack>
 
 namespace {
 
@@ -89,10 +93,7 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent)
     SaveDialog1.filter = "ZSNES Save-State Files|*.ZS?" + otherStates;
     SaveDialog1.defaultExt = "*.ZS?";
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer1->setInterval(120000);
-    Timer1->start();
+    Watch = new FileWatch(Document, this, [this] { return mFileReload->isEnabled() && !QuestionInFlight(); });
     ConnectCommands();
 
     FixClientSize();
@@ -109,7 +110,6 @@ void TfmMain::FormCreate()
     mFileSave->setEnabled(false);
     // Hints and the page keys need to see the events of every control before the control does.
     qApp->installEventFilter(this);
-    ConnectFileWatch();
     LoadWindowSettings();
 }
 
@@ -170,19 +170,24 @@ void TfmMain::CreateMenus()
     mFileSaveAs = AddMenuItem(mFile, "mFileSaveAs", "Save &As...", "Choose a new name and save the file there");
     mFileSaveAs->setEnabled(false);
     AddSeparator(mFile, "N1");
-    for (int n = 1; n <= int(mFileMRU.size()); ++n) {
-        const QByteArray name = "mFileMRU" + QByteArray::number(n);
-        QAction *item = AddMenuItem(mFile, name.constData(), ("&" + QByteArray::number(n)).constData());
-        item->setData(n);
-        item->setEnabled(false);
-        mFileMRU[n - 1] = item;
-    }
     // The list of recent files is empty until the settings are read.
-    mFileMRUclear = AddMenuItem(mFile, "mFileMRUclear", "&Clear List");
-    mFileMRUclear->setEnabled(false);
+    Recent = new RecentFiles(mFile);
     AddSeparator(mFile, "N4");
     mFileExit = AddMenuItem(mFile, "mFileExit", "E&xit", "Quits the program");
     connect(mFileExit, &QAction::triggered, this, &TfmMain::mFileExitClick);
+
+    // Every edit of the party can be taken back, and made again.
+    Edits = new QUndoStack(this);
+    mEdit = AddMenu("mEdit", "&Edit");
+    QAction *mEditUndo = Edits->createUndoAction(mEdit, "&Undo");
+    mEditUndo->setObjectName("mEditUndo");
+    mEditUndo->setShortcuts(QKeySequence::Undo);
+    mEditUndo->setStatusTip("Takes back the last change");
+    QAction *mEditRedo = Edits->createRedoAction(mEdit, "&Redo");
+    mEditRedo->setObjectName("mEditRedo");
+    mEditRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    mEditRedo->setStatusTip("Makes the change taken back again");
+    mEdit->addActions({mEditUndo, mEditRedo});
 
     mGoodies = AddMenu("mGoodies", "&Goodies");
     mGoodies->menuAction()->setEnabled(false);
@@ -238,8 +243,8 @@ void TfmMain::CreatePageControl()
     tsPartyInfo = new PartyPage;
     tsArmor = new EquipmentPage;
     tsWeaponInfo = new WeaponsPage;
-    for (int c = 0; c < CharacterCount; ++c)
-        CharacterPages[std::size_t(c)] = new CharacterPage(c);
+    for (const Character who : Characters)
+        CharacterPages[IndexOf(who)] = new CharacterPage(who);
     PageControl1->addTab(tsPartyInfo, "Party Info");
     PageControl1->addTab(tsArmor, "Equipment");
     PageControl1->addTab(tsWeaponInfo, "Weapons");

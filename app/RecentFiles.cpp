@@ -1,8 +1,7 @@
-// The four most recently opened files in the File menu.
-
-#include "app/MainWindow.h"
+#include "app/RecentFiles.h"
 
 #include <QAction>
+#include <QMenu>
 
 #include <algorithm>
 
@@ -22,39 +21,65 @@ bool SamePath(const QString &a, const QString &b)
 
 }  // namespace
 
-void TfmMain::AddRecentFile(const QString &path)
+RecentFiles::RecentFiles(QMenu *menu) : QObject(menu)
 {
-    const qsizetype capacity = qsizetype(mFileMRU.size());
+    for (int n = 1; n <= Capacity; ++n) {
+        QAction *item = menu->addAction(QStringLiteral("&%1").arg(n));
+        item->setObjectName(QStringLiteral("mFileMRU%1").arg(n));
+        item->setData(n);
+        item->setEnabled(false);
+        connect(item, &QAction::triggered, this, [this, n] {
+            if (n <= list_.size())
+                emit chosen(list_.at(n - 1));
+        });
+        mFileMRU[std::size_t(n - 1)] = item;
+    }
+    mFileMRUclear = menu->addAction(QStringLiteral("&Clear List"));
+    mFileMRUclear->setObjectName(QStringLiteral("mFileMRUclear"));
+    mFileMRUclear->setEnabled(false);
+    connect(mFileMRUclear, &QAction::triggered, this, &RecentFiles::mFileMRUclearClick);
+}
+
+void RecentFiles::restore(const QStringList &list, bool showInMenu)
+{
+    list_ = list.mid(0, Capacity);
+    if (showInMenu)
+        RefreshRecentFileMenu();
+    else
+        mFileMRUclear->setEnabled(!list_.isEmpty());
+}
+
+void RecentFiles::add(const QString &path)
+{
     // Below four entries the file that is already first stays as it is, spelling included;
     // with four its entry takes the new spelling.
-    if (!MRUList.isEmpty() && MRUList.size() < capacity && SamePath(MRUList.first(), path))
+    if (!list_.isEmpty() && list_.size() < Capacity && SamePath(list_.first(), path))
         return;
-    const auto entry = std::find_if(MRUList.begin(), MRUList.end(),
-                                    [&path](const QString &held) { return SamePath(held, path); });
-    if (entry != MRUList.end())
-        MRUList.erase(entry);
-    MRUList.prepend(path);
-    if (MRUList.size() > capacity)
-        MRUList.resize(capacity);
+    const auto entry = std::find_if(list_.begin(), list_.end(), [&path](const QString &held) { return SamePath(held, path); });
+    if (entry != list_.end())
+        list_.erase(entry);
+    list_.prepend(path);
+    if (list_.size() > Capacity)
+        list_.resize(Capacity);
     RefreshRecentFileMenu();
 }
 
-void TfmMain::RefreshRecentFileMenu()
+void RecentFiles::RefreshRecentFileMenu()
 {
-    for (qsizetype n = 1; n <= qsizetype(mFileMRU.size()); ++n) {
+    for (qsizetype n = 1; n <= Capacity; ++n) {
         QAction *item = mFileMRU[std::size_t(n - 1)];
-        const bool held = n <= MRUList.size();
-        item->setText(QStringLiteral("&%1 ").arg(n) + (held ? MRUList.at(n - 1) : QString()));
+        const bool held = n <= list_.size();
+        item->setText(QStringLiteral("&%1 ").arg(n) + (held ? list_.at(n - 1) : QString()));
         item->setEnabled(held);
     }
-    mFileMRUclear->setEnabled(!MRUList.isEmpty());
+    mFileMRUclear->setEnabled(!list_.isEmpty());
 }
 
-void TfmMain::mFileMRUclearClick()
+void RecentFiles::mFileMRUclearClick()
 {
-    if (MRUList.isEmpty())
+    if (list_.isEmpty())
         return;
     // The store learns of it only at the end of the run.
-    MRUList.clear();
+    list_.clear();
     RefreshRecentFileMenu();
 }

@@ -1,9 +1,10 @@
-// The pages and the party model: each page built when it is first needed, every page filled
-// from the open document and written back into it, Goodies, the skill dialog and the weapon
-// repair.
+// The pages and the document's party: each page built when it is first needed and showing the
+// party, every edit made on a page or by a command put into the party as one step of Undo,
+// Goodies, the skill dialog and the weapon repair.
 
 #include "app/MainWindow.h"
 
+#include "app/PartyEdit.h"
 #include "dialogs/dlSkill.h"
 #include "pages/CharacterPage.h"
 #include "pages/EquipmentPage.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QUndoStack>
 
 std::array<EditorPage *, 6> TfmMain::Pages() const
 {
@@ -27,6 +29,7 @@ void TfmMain::BuildPage(EditorPage *page)
     if (page->isBuilt())
         return;
     page->build();
+    connect(page, &EditorPage::edited, this, &TfmMain::PushEdit);
     if (auto *weapons = qobject_cast<WeaponsPage *>(page))
         connect(weapons, &WeaponsPage::buttonClicked, this, &TfmMain::ButtonClick);
     if (auto *character = qobject_cast<CharacterPage *>(page))
@@ -37,7 +40,7 @@ void TfmMain::BuildPage(EditorPage *page)
     if (PagesBlanked)
         ClearControls(page);
     if (Document.isOpen())
-        page->load(Party);
+        page->load(Document.party());
 }
 
 void TfmMain::BuildPages()
@@ -50,29 +53,35 @@ void TfmMain::LoadScreens()
 {
     if (!Document.isOpen())
         return;
-    Party = PartyModel::Read(Document.state());
+    const PartyModel &party = Document.party();
     // An absent character has no page; the Boy is always there.
-    PageControl1->setTabVisible(PageControl1->indexOf(CharacterPages[1]), Party.characters[1].present);
-    PageControl1->setTabVisible(PageControl1->indexOf(CharacterPages[2]), Party.characters[2].present);
+    PageControl1->setTabVisible(PageControl1->indexOf(CharacterPages[1]), party.character(Character::Girl).present);
+    PageControl1->setTabVisible(PageControl1->indexOf(CharacterPages[2]), party.character(Character::Sprite).present);
     // Only the pages built so far; the others fill themselves when they are built.
     for (EditorPage *page : Pages()) {
         if (page->isBuilt())
-            page->load(Party);
+            page->load(party, EditorPage::Reading::Anew);
     }
     // A reload keeps the page in front, so its skill buttons follow the new state here.
     PageControl1Change();
 }
 
-void TfmMain::SaveScreens()
+void TfmMain::RefreshScreens()
 {
-    if (!Document.isOpen())
+    if (!Document.isOpen() || ReadingDocument)
         return;
-    CommitPendingEdit();
-    // A page never shown still writes what it would have shown, limits and all.
-    BuildPages();
-    for (EditorPage *page : Pages())
-        page->save(Party);
-    Party.write(Document.state());
+    for (EditorPage *page : Pages()) {
+        if (page->isBuilt())
+            page->load(Document.party(), EditorPage::Reading::Edited);
+    }
+    PageControl1Change();
+}
+
+void TfmMain::PushEdit(const QString &what, const PartyModel &after)
+{
+    if (!Document.isOpen() || after == Document.party())
+        return;
+    Edits->push(new PartyEdit(Document, what, Document.party(), after));
 }
 
 void TfmMain::CommitPendingEdit()
@@ -93,7 +102,8 @@ void TfmMain::PageControl1Change()
         return;
     // Enabled again when the condition holds, so that a button disabled for one save state is
     // usable with the next. The Boy has no magic skills: his stays disabled.
-    character->setSkillButtons(Party.hasAnyWeapon(), Party.hasMagicSkills(character->character()));
+    const PartyModel &party = Document.party();
+    character->setSkillButtons(party.hasAnyWeapon(), party.hasMagicSkills(character->character()));
 }
 
 void TfmMain::ButtonClick(QPushButton *sender)
@@ -109,57 +119,52 @@ void TfmMain::ButtonClick(QPushButton *sender)
         if (!kind)
             continue;
         TdlgSkill dialog(this);
-        dialog.setSkillKind(*kind == SkillKind::Magic ? 1 : 0);
-        dialog.setCharacter(page->character() + 1);
-        dialog.setParty(&Party);
-        // An accepted edit goes into the save state at once; no page shows skills.
+        dialog.setSkillKind(*kind);
+        dialog.setCharacter(page->character());
+        dialog.setParty(Document.party());
         if (dialog.exec() == QDialog::Accepted)
-            Party.writeSkills(Document.state(), page->character(), *kind);
+            PushEdit(QStringLiteral("%1 skills of the %2")
+                         .arg(*kind == SkillKind::Weapon ? "Weapon" : "Magic",
+                              ToQString(CharacterTitles[IndexOf(page->character())])),
+                     dialog.party());
         return;
     }
 }
 
 void TfmMain::RepairWeaponLevels()
 {
-    Party.repairWeaponLevels();
-    Party.writeWeapons(Document.state());
-    if (tsWeaponInfo->isBuilt())
-        tsWeaponInfo->GetWeaponValues(Party);
+    // The weapons as stored, with the levels the forging gives: unsaved level and holder
+    // changes give way, as they always have.
+    PartyModel repaired = Document.party();
+    repaired.weapons = Document.savedParty().weapons;
+    repaired.repairWeaponLevels();
+    PushEdit(QStringLiteral("Repair weapon levels"), repaired);
 }
 
 void TfmMain::ApplyGoodiesClick()
 {
     // A number still being typed would otherwise outlive the goodies put into its box.
     CommitPendingEdit();
-    BuildPages();
-    for (CharacterPage *page : CharacterPages) {
-        if (mGoodiesHPmax->isChecked())
-            page->restoreHitPoints();
-        // The Boy has no magic points.
-        if (mGoodiesMPmax->isChecked() && page->character() != 0)
-            page->restoreMagicPoints();
-        if (mGoodiesStatus->isChecked())
-            page->cureAilments();
-    }
-    if (mGoodiesItems->isChecked())
-        tsPartyInfo->refillItems();
+    PartyModel given = Document.party();
+    ApplyGoodies(given, {.hitPoints = mGoodiesHPmax->isChecked(),
+                         .magicPoints = mGoodiesMPmax->isChecked(),
+                         .status = mGoodiesStatus->isChecked(),
+                         .items = mGoodiesItems->isChecked()});
+    PushEdit(QStringLiteral("Apply goodies"), given);
 }
 
 bool TfmMain::CheckNames()
 {
     // Stored, such a name would make the state unusable (the Boy) or drop the character from
-    // the party and lose the name at the next save. A page never built shows the stored name.
-    for (CharacterPage *page : CharacterPages) {
-        const int c = page->character();
-        if (!page->isBuilt() || !Document.isPresent(c)
-            || NameKeepsCharacter(Document.state(), c, page->nameBox()->text()))
-            continue;
-        PageControl1->setCurrentWidget(page);
-        page->nameBox()->setFocus();
-        MessageBox::show(this, MessageBox::Kind::Warning,
-                         "Couldn't Save: The " + page->nameBox()->statusTip() + " needs at least three letters.",
-                         MessageBox::Buttons::Ok);
-        return false;
-    }
-    return true;
+    // the party and lose the name at the next save.
+    const std::optional<Character> who = Document.party().nameThatLosesItsOwner(Document.state());
+    if (!who)
+        return true;
+    CharacterPage *page = CharacterPages[IndexOf(*who)];
+    PageControl1->setCurrentWidget(page);
+    page->nameBox()->setFocus();
+    MessageBox::show(this, MessageBox::Kind::Warning,
+                     "Couldn't Save: The " + page->nameBox()->statusTip() + " needs at least three letters.",
+                     MessageBox::Buttons::Ok);
+    return false;
 }

@@ -3,6 +3,8 @@
 
 #include "app/MainWindow.h"
 
+#include "app/RecentFiles.h"
+
 #include "dialogs/dlSeting.h"
 #include "settings/Registry.h"
 #include "settings/SettingsStore.h"
@@ -25,14 +27,10 @@ void TfmMain::LoadWindowSettings()
     // What was read before a failure still counts.
     DefaultPath = settings.DefaultPath;
     SaveSettingsOnExit = settings.SaveSettingsOnExit;
-    MRUList = settings.MRUList;
     if (!DefaultPath.isEmpty())
         OpenDialog1.initialDir = DefaultPath;
     // Without the program's key the recent-file items keep the captions they were made with.
-    if (settings.ProgramKeyFound)
-        RefreshRecentFileMenu();
-    else
-        mFileMRUclear->setEnabled(!MRUList.isEmpty());
+    Recent->restore(settings.MRUList, settings.ProgramKeyFound);
     if (failure)
         MessageBox::show(this, MessageBox::Kind::Error, failure->message(), MessageBox::Buttons::Ok);
 }
@@ -42,7 +40,7 @@ void TfmMain::SaveWindowSettings()
     ProgramSettings settings;
     settings.DefaultPath = DefaultPath;
     settings.SaveSettingsOnExit = SaveSettingsOnExit;
-    settings.MRUList = MRUList;
+    settings.MRUList = Recent->list();
     try {
         SaveSettings(settings);
     } catch (const RegistryError &error) {

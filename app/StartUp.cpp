@@ -43,5 +43,5 @@ void StartMainWindow(TfmMain &window, const QString &stateFile)
     });
     window.show();
     if (!stateFile.isEmpty())
-        window.OpenNamedFile(stateFile);
+        window.openFile(stateFile);
 }

@@ -185,7 +185,7 @@ QList<Figure> BenchWork::openAndSave() const
     for (const Kind &kind : {Zsnes, Snes9x, RetroArch}) {
         const QByteArray bytes = FileOf(kind);
         const QString path = Write(QDir(folder_).filePath(QString::fromLatin1(kind.name)), bytes);
-        figures << Paired(QStringLiteral("open ") + kind.name, runs_, [&] { window.OpenNamedFile(path); },
+        figures << Paired(QStringLiteral("open ") + kind.name, runs_, [&] { window.openFile(path); },
                           [&] {
                               QFile file(path);
                               file.open(QIODevice::ReadOnly);
@@ -197,7 +197,9 @@ QList<Figure> BenchWork::openAndSave() const
         int edits = 0;
         figures << Paired(QStringLiteral("save ") + kind.name, runs_,
                           [&] {
+                              // Typed and committed, as leaving the box commits it.
                               gold->setValue(++edits % 2 ? 1000 : 2000);
+                              gold->commit();
                               save->trigger();
                           },
                           [&] { WriteFlushRename(floorTarget, bytes); });

@@ -1,8 +1,8 @@
-// quernwick-dump: prints the format of a save state and every field as the editor reads
-// it, with the party flags and status words, as text or as JSON.
+// quernwick-dump: prints the format of a save state and every value of the party by the name
+// quernwick-edit writes it with, as text or as JSON; or, with --fields, every numbered field.
 
 #include "game/FieldAccess.h"
-#include "game/GameDefs.h"
+#include "game/PartyValues.h"
 #include "state/StateFile.h"
 #include "support/CommandLine.h"
 
@@ -12,33 +12,26 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
-#include <QTextStream>
 
+#include <cstdio>
 #include <optional>
 
 namespace {
 
-constexpr int ReadFailed = 1;
-
-QTextStream &Err()
+// Why the file can't be dumped; nothing when it can.
+std::optional<QString> Refusal(const QString &path, const StateReading &reading)
 {
-    static QTextStream stream(stderr);
-    return stream;
-}
-
-std::optional<StateBuffer> ReadState(const QString &path)
-{
-    if (!QFileInfo::exists(path)) {
-        Err() << "quernwick-dump: no such file: " << path << Qt::endl;
-        return std::nullopt;
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("no such file");
+    if (!reading.state) {
+        if (reading.problem.kind == StateProblem::Kind::Unreadable)
+            return QStringLiteral("cannot be read whole (locked, not a file, or changed while it was read)");
+        return reading.problem.message;
     }
-    StateReading reading = ReadSaveState(path);
-    if (reading.state)
-        return std::move(reading.state);
-    if (reading.problem.kind == StateProblem::Kind::Unreadable)
-        Err() << "quernwick-dump: cannot read " << path << " (unreadable, or changed while read)" << Qt::endl;
-    else
-        Err() << "quernwick-dump: " << path << ": " << reading.problem.message << Qt::endl;
+    // The editor reads what no format claims as a ZSNES state, in case it holds the game; a
+    // dump says what a file is, and this one is nothing it knows.
+    if (reading.state->format.version.isEmpty())
+        return QStringLiteral("no save state of an emulator Quernwick reads");
     return std::nullopt;
 }
 
@@ -47,19 +40,50 @@ QString StatusHex(std::uint16_t word)
     return QStringLiteral("0x") + QString::number(word, 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
-void PrintText(const StateBuffer &state)
+QString ValuesText(const StateBuffer &state)
 {
-    QTextStream out(stdout);
-    out << "format " << state.format.describe() << '\n';
-    for (int field = 1; field <= FieldCount; ++field)
-        out << field << '\t' << GetFieldText(state, field) << '\n';
-    for (int c = 0; c < CharacterCount; ++c)
-        out << "present " << c << ' ' << (IsCharacterPresent(state, c) ? "true" : "false") << '\n';
-    for (int c = 0; c < CharacterCount; ++c)
-        out << "status " << c << ' ' << StatusHex(ReadWordAt(state, StatusWordAddress(c))) << '\n';
+    const PartyModel party = PartyModel::Read(state);
+    QString text = QStringLiteral("format ") + state.format.describe() + u'\n';
+    for (const PartyValue &value : PartyValues())
+        text += value.name + u' ' + value.text(party) + u'\n';
+    return text;
 }
 
-void PrintJson(const StateBuffer &state)
+QJsonValue JsonOf(const PartyValue &value, const PartyModel &party)
+{
+    switch (value.spelling) {
+    case ValueSpelling::Number: return QJsonValue(qint64(value.number(party)));
+    case ValueSpelling::YesNo: return QJsonValue(value.number(party) != 0);
+    case ValueSpelling::Name:
+    case ValueSpelling::Word:
+    case ValueSpelling::Ailments: break;
+    }
+    return QJsonValue(value.text(party));
+}
+
+QString ValuesJson(const StateBuffer &state)
+{
+    const PartyModel party = PartyModel::Read(state);
+    QJsonObject values;
+    for (const PartyValue &value : PartyValues())
+        values.insert(value.name, JsonOf(value, party));
+    const QJsonObject root{{QStringLiteral("format"), state.format.describe()}, {QStringLiteral("values"), values}};
+    return QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented));
+}
+
+QString FieldsText(const StateBuffer &state)
+{
+    QString text = QStringLiteral("format ") + state.format.describe() + u'\n';
+    for (int field = 1; field <= FieldCount; ++field)
+        text += QString::number(field) + u'\t' + GetFieldText(state, field) + u'\n';
+    for (int c = 0; c < CharacterCount; ++c)
+        text += QStringLiteral("present %1 %2\n").arg(c).arg(IsCharacterPresent(state, c) ? "true" : "false");
+    for (int c = 0; c < CharacterCount; ++c)
+        text += QStringLiteral("status %1 %2\n").arg(c).arg(StatusHex(ReadWordAt(state, StatusWordAddress(c))));
+    return text;
+}
+
+QString FieldsJson(const StateBuffer &state)
 {
     QJsonObject fields;
     for (int field = 1; field <= FieldCount; ++field)
@@ -74,7 +98,7 @@ void PrintJson(const StateBuffer &state)
                            {QStringLiteral("fields"), fields},
                            {QStringLiteral("present"), present},
                            {QStringLiteral("status"), status}};
-    QTextStream(stdout) << QJsonDocument(root).toJson(QJsonDocument::Indented);
+    return QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
 
 }  // namespace
@@ -83,9 +107,13 @@ int main(int argc, char *argv[])
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Prints the format of a save state and every field of the game as the editor reads it."));
+        QStringLiteral("Prints the format of a save state and every value of the party, each by the name\n"
+                       "quernwick-edit takes (gold 123456), as the editor reads them."));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Prints JSON in place of text."));
-    parser.addOption(json);
+    const QCommandLineOption fields(QStringLiteral("fields"),
+                                    QStringLiteral("Prints every numbered field of the game's table, then who is in "
+                                                   "the party and each one's status word, in place of the values."));
+    parser.addOptions({json, fields});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The save state to read."),
                                  QStringLiteral("FILE"));
     if (const std::optional<int> status = AnswerCommandLine(parser, argc, argv))
@@ -95,12 +123,15 @@ int main(int argc, char *argv[])
         return ReportBadUsage(argv[0], QStringLiteral("Missing FILE."));
     if (files.size() > 1)
         return ReportBadUsage(argv[0], QStringLiteral("Unexpected argument '%1'.").arg(files.at(1)));
-    const std::optional<StateBuffer> state = ReadState(files.first());
-    if (!state)
-        return ReadFailed;
-    if (parser.isSet(json))
-        PrintJson(*state);
-    else
-        PrintText(*state);
-    return 0;
+
+    const QString &path = files.first();
+    const StateReading reading = ReadSaveState(path);
+    if (const std::optional<QString> refused = Refusal(path, reading))
+        return ReportRefusal(argv[0], path, *refused);
+    const StateBuffer &state = *reading.state;
+    const QString text = parser.isSet(fields) ? (parser.isSet(json) ? FieldsJson(state) : FieldsText(state))
+                                              : (parser.isSet(json) ? ValuesJson(state) : ValuesText(state));
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+    return FinishStandardOutput(argv[0]) ? 0 : RefusedStatus;
 }

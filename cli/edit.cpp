@@ -1,35 +1,20 @@
 // quernwick-edit: changes values of the party in a save state from the command line, with the
 // window's checks, backup and all-or-nothing save, writing only the parts the edits changed.
 
-#include "PartyValues.h"
-
 #include "document/DocumentMessages.h"
 #include "document/SaveStateDocument.h"
+#include "game/PartyValues.h"
 #include "support/CommandLine.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QTextStream>
+#include <cstdio>
 
 #include <optional>
-#include <vector>
 
 namespace {
-
-constexpr int Refused = 1;
-
-QTextStream &Err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
-
-int Refuse(const QString &subject, const QString &reason)
-{
-    Err() << "quernwick-edit: " << subject << ": " << reason << Qt::endl;
-    return Refused;
-}
 
 // The window's words for a file it won't open, on one line.
 QString LoadRefusal(const LoadOutcome &loaded)
@@ -53,21 +38,11 @@ QString LoadRefusal(const LoadOutcome &loaded)
 // that can't be made, stops it with nothing written.
 class EditQuestions : public SaveQuestions {
 public:
-    EditQuestions(const PartyModel &edited, const std::vector<const PartyValue *> &changed)
-        : edited_(edited), changed_(changed)
-    {
-    }
-
     bool overwriteChangedFile() override
     {
         refusal_ = QStringLiteral("The Save-State has changed from outside the program since it was read.  Nothing "
                                   "was written.");
         return false;
-    }
-    void putEdits(StateBuffer &state) override
-    {
-        for (const PartyValue *value : changed_)
-            value->write(edited_, state);
     }
     bool saveWithoutBackup(const QString &reason) override
     {
@@ -80,8 +55,6 @@ public:
     const QString &refusal() const { return refusal_; }
 
 private:
-    const PartyModel &edited_;
-    const std::vector<const PartyValue *> &changed_;
     QString refusal_;
 };
 
@@ -94,12 +67,26 @@ QString SaveRefusal(const SaveOutcome &saved, const EditQuestions &questions)
     case Result::Vanished:
         return DocumentMessages::FileGone();
     case Result::Saved:
-    case Result::OtherFamily:
+    case Result::OtherKind:
     case Result::WriteFailed:
     case Result::Busy:
         break;
     }
     return DocumentMessages::WriteFailed(saved.detail, QStringLiteral(" "));
+}
+
+// The edits as NAME and VALUE; a usage error for one that is no NAME=VALUE.
+struct Edit {
+    QString text;
+    QString name;
+    QString value;
+};
+std::optional<Edit> Split(const QString &text)
+{
+    const qsizetype equals = text.indexOf(u'=');
+    if (equals <= 0)
+        return std::nullopt;
+    return Edit{text, text.left(equals), text.mid(equals + 1)};
 }
 
 }  // namespace
@@ -123,49 +110,79 @@ int main(int argc, char *argv[])
                                  QStringLiteral("EDIT..."));
     if (const std::optional<int> status = AnswerCommandLine(parser, argc, argv))
         return *status;
-    QStringList edits = parser.positionalArguments();
-    if (edits.isEmpty())
+    QStringList arguments = parser.positionalArguments();
+    if (arguments.isEmpty())
         return ReportBadUsage(argv[0], QStringLiteral("Missing FILE."));
-    const QString path = edits.takeFirst();
-    if (edits.isEmpty() && !parser.isSet(goodies))
+    const QString path = arguments.takeFirst();
+    if (arguments.isEmpty() && !parser.isSet(goodies))
         return ReportBadUsage(argv[0], QStringLiteral("Missing EDIT."));
+    QList<Edit> edits;
+    for (const QString &argument : std::as_const(arguments)) {
+        const std::optional<Edit> edit = Split(argument);
+        if (!edit)
+            return ReportBadUsage(argv[0], QStringLiteral("'%1' is no edit: an edit is NAME=VALUE.").arg(argument));
+        edits << *edit;
+    }
 
     if (!QFileInfo::exists(path))
-        return Refuse(path, QStringLiteral("no such file"));
+        return ReportRefusal(argv[0], path, QStringLiteral("no such file"));
     SaveStateDocument document;
     const LoadOutcome loaded = document.open(path);
     if (loaded.result != LoadOutcome::Result::Loaded)
-        return Refuse(path, LoadRefusal(loaded));
+        return ReportRefusal(argv[0], path, LoadRefusal(loaded));
 
-    const PartyModel read = PartyModel::Read(document.state());
-    PartyModel edited = read;
     // Every edit is checked, and every refusal told, before anything is written.
+    PartyModel edited = document.party();
     bool refused = false;
-    for (const QString &edit : std::as_const(edits)) {
-        if (const std::optional<QString> refusal = ApplyEdit(edited, edit, document.state())) {
-            Refuse(edit, *refusal);
+    QSet<QString> named;
+    for (const Edit &edit : std::as_const(edits)) {
+        std::optional<QString> refusal;
+        const PartyValue *value = FindPartyValue(edit.name);
+        if (!value)
+            refusal = QStringLiteral("nothing is named %1 (--help lists the names)").arg(edit.name);
+        else if (named.contains(edit.name))
+            refusal = QStringLiteral("%1 is given more than once").arg(edit.name);
+        else
+            refusal = SetFromText(edited, *value, edit.value);
+        named.insert(edit.name);
+        if (refusal) {
+            ReportRefusal(argv[0], path, edit.text + QStringLiteral(": ") + *refusal);
             refused = true;
         }
     }
     if (refused)
-        return Refused;
+        return RefusedStatus;
+    // The window's words for a name it won't save.
+    for (const Edit &edit : std::as_const(edits)) {
+        const PartyValue &value = *FindPartyValue(edit.name);
+        const auto who = static_cast<Character>(value.part.index);
+        if (value.spelling == ValueSpelling::Name && !NameKeepsCharacter(document.state(), who, edited.character(who).name)) {
+            ReportRefusal(argv[0], path,
+                          edit.text + QStringLiteral(": the %1's name needs at least three letters")
+                                          .arg(ToQString(CharacterTitles[IndexOf(who)])));
+            refused = true;
+        }
+    }
+    if (refused)
+        return RefusedStatus;
     if (parser.isSet(goodies))
-        edited.applyGoodies({});
+        ApplyGoodies(edited, {});
 
-    std::vector<const PartyValue *> changed;
-    for (const PartyValue &value : PartyValues())
-        if (value.show(edited) != value.show(read))
-            changed.push_back(&value);
-    QTextStream out(stdout);
+    const PartyModel read = document.party();
+    const std::vector<const PartyValue *> changed = ChangedValues(read, edited);
     if (changed.empty()) {
-        out << path << ": nothing to change; the file was not written\n";
+        ReportRefusal(argv[0], path, QStringLiteral("nothing to change; the file was not written"));
         return 0;
     }
-    EditQuestions questions(edited, changed);
-    const SaveOutcome saved = document.save(questions);
+    document.setParty(edited);
+    EditQuestions questions;
+    const SaveOutcome saved = document.save(questions, PartyWrites::ChangedValues);
     if (saved.result != SaveOutcome::Result::Saved)
-        return Refuse(path, SaveRefusal(saved, questions));
+        return ReportRefusal(argv[0], path, SaveRefusal(saved, questions));
+    QString told;
     for (const PartyValue *value : changed)
-        out << value->name << ' ' << value->show(read) << " -> " << value->show(edited) << '\n';
-    return 0;
+        told += value->name + u' ' + value->text(read) + QStringLiteral(" -> ") + value->text(edited) + u'\n';
+    const QByteArray bytes = told.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+    return FinishStandardOutput(argv[0]) ? 0 : RefusedStatus;
 }

@@ -88,17 +88,17 @@ TdlgSkill::TdlgSkill(QWidget *parent)
         setTabOrder(eSkills[i - 1], eSkills[i]);
 }
 
-void TdlgSkill::setSkillKind(int skillKind)
+void TdlgSkill::setSkillKind(SkillKind kind)
 {
-    SkillKind = skillKind;
+    Kind = kind;
 }
 
-void TdlgSkill::setCharacter(int character)
+void TdlgSkill::setCharacter(Character who)
 {
-    Character = character;
+    Who = who;
 }
 
-void TdlgSkill::setParty(PartyModel *party)
+void TdlgSkill::setParty(const PartyModel &party)
 {
     Party = party;
 }
@@ -123,13 +123,11 @@ void TdlgSkill::showEvent(QShowEvent *event)
 
 void TdlgSkill::FormShow()
 {
-    if (!Party || Character < 1 || Character > CharacterCount)
-        return;
-    CharacterName = Party->characters[std::size_t(Character - 1)].name.left(6);
-    if (SkillKind == 0) {
+    CharacterName = Party.character(Who).name.left(6);
+    if (Kind == SkillKind::Weapon) {
         setWindowTitle(QStringLiteral("Weapon Skill - ") + CharacterName);
         LoadWeaponSkills();
-    } else if (SkillKind == 1) {
+    } else {
         setWindowTitle(QStringLiteral("Magic Skill - ") + CharacterName);
         LoadMagicSkills();
     }
@@ -146,15 +144,12 @@ void TdlgSkill::ButtonClick(QPushButton *sender)
         accept();
 }
 
-std::array<Skill, TdlgSkill::ItemCount> *TdlgSkill::Skills() const
+std::array<Skill, TdlgSkill::ItemCount> *TdlgSkill::Skills()
 {
-    if (!Party || Character < 1 || Character > CharacterCount)
-        return nullptr;
-    PartyCharacter &character = Party->characters[std::size_t(Character - 1)];
-    if (SkillKind == 0)
-        return &character.weaponSkills;
     // The Boy knows no magic.
-    return SkillKind == 1 && Character != 1 ? &character.magicSkills : nullptr;
+    if (Kind == SkillKind::Magic && !HasMagic(Who))
+        return nullptr;
+    return &Party.character(Who).skills(Kind);
 }
 
 void TdlgSkill::LoadWeaponSkills()
@@ -162,7 +157,7 @@ void TdlgSkill::LoadWeaponSkills()
     if (!Skills())
         return;
     for (int i = 0; i < ItemCount; ++i) {
-        const PartyWeapon &weapon = Party->weapons[std::size_t(i)];
+        const PartyWeapon &weapon = Party.weapons[std::size_t(i)];
         LoadItem(i, weapon.owned, weapon.owned ? ToQString(WeaponName(i, weapon.level - 1)) : QString());
     }
 }
@@ -171,7 +166,7 @@ void TdlgSkill::LoadMagicSkills()
 {
     if (!Skills())
         return;
-    const PartyCharacter &character = Party->characters[std::size_t(Character - 1)];
+    const PartyCharacter &character = Party.character(Who);
     for (int i = 0; i < ItemCount; ++i) {
         const bool known = character.knowsSpirit[std::size_t(i)];
         LoadItem(i, known, known ? ToQString(SpiritNames[std::size_t(i)]) : QString());

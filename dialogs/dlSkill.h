@@ -1,6 +1,8 @@
 #pragma once
-// The dialog that edits one character's weapon or magic skill levels and progress in the
-// party model; whoever opens it puts an accepted edit into the save state.
+// The dialog that edits one character's weapon or magic skill levels and progress in a copy of
+// the party; whoever opens it takes the edited party when it is accepted.
+
+#include "game/PartyModel.h"
 
 #include <QDialog>
 #include <QString>
@@ -11,8 +13,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QShowEvent;
-struct PartyModel;
-struct Skill;
 
 class TdlgSkill : public QDialog {
     Q_OBJECT
@@ -22,12 +22,12 @@ public:
 
     explicit TdlgSkill(QWidget *parent = nullptr);
 
-    // 0 weapon skills, 1 magic skills.
-    void setSkillKind(int skillKind);
-    // 1 Boy, 2 Girl, 3 Sprite.
-    void setCharacter(int character);
-    // The party as stored: the dialog shows its skills, and OK writes the shown ones back.
-    void setParty(PartyModel *party);
+    void setSkillKind(SkillKind kind);
+    void setCharacter(Character who);
+    // The party whose skills the dialog shows; OK puts the shown ones into it.
+    void setParty(const PartyModel &party);
+    // The party with the skills as OK took them.
+    const PartyModel &party() const { return Party; }
 
     // "0:" and the progress with at least two digits.
     static QString FormatProgress(int progress);
@@ -44,7 +44,7 @@ private:
     void LoadMagicSkills();
 
     // The character's skills of the dialog's kind; nullptr when there are none.
-    std::array<Skill, 8> *Skills() const;
+    std::array<Skill, 8> *Skills();
     void LoadItem(int item, bool shown, const QString &name);
     // Writes the shown boxes into the character's skills of the dialog's kind; false, with a
     // warning, when a shown box is not complete.
@@ -53,9 +53,9 @@ private:
     int FirstIncompleteBox() const;
     void FocusFirstBox();
 
-    int SkillKind = 0;
-    int Character = 0;
-    PartyModel *Party = nullptr;
+    SkillKind Kind = SkillKind::Weapon;
+    Character Who = Character::Boy;
+    PartyModel Party;
     QString CharacterName;
 
     std::array<QLineEdit *, ItemCount> eSkills{};

@@ -27,4 +27,13 @@ QString WriteFailed(const QString &detail, const QString &lineBreak)
            + (detail.isEmpty() ? QString() : lineBreak + detail);
 }
 
+QString NotTheSameKind(const QString &fileName, const QString &openKind, const QString &what,
+                       const QString &lineBreak)
+{
+    return QStringLiteral("Couldn't Save As: %1 is not a save state of the same emulator and kind as the open one "
+                          "(%2).  Save As writes only into such a state.")
+               .arg(fileName, openKind)
+           + (what.isEmpty() ? QString() : lineBreak + what);
+}
+
 }  // namespace DocumentMessages

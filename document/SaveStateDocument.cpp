@@ -1,6 +1,9 @@
 #include "document/SaveStateDocument.h"
 
 #include "game/FieldAccess.h"
+#include "game/PartyValues.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -16,35 +19,68 @@ private:
     bool &busy_;
 };
 
+// The state with the party written into it.
+StateBuffer Written(const StateBuffer &state, const PartyModel &saved, const PartyModel &party, PartyWrites writes)
+{
+    StateBuffer written = state;
+    std::vector<PartOfState> changed = ChangedParts(saved, party);
+    if (writes == PartyWrites::AsTheWindowSaves) {
+        const PartyModel shown = AsThePagesShowIt(party);
+        const std::vector<PartOfState> &pages = PartyModel::PagesParts();
+        for (const PartOfState part : pages)
+            shown.writePart(written, part);
+        std::erase_if(changed, [&pages](PartOfState part) {
+            return std::find(pages.begin(), pages.end(), part) != pages.end();
+        });
+    }
+    for (const PartOfState part : changed)
+        party.writePart(written, part);
+    return written;
+}
+
 }  // namespace
 
-bool SaveStateDocument::isPresent(int character) const
+SaveStateDocument::SaveStateDocument(StateBackups backups, QObject *parent)
+    : QObject(parent), backups_(std::move(backups))
 {
-    return isOpen() && character >= 0 && character < 3 && present_[character];
+}
+
+void SaveStateDocument::setParty(const PartyModel &party)
+{
+    if (!isOpen() || party == party_)
+        return;
+    const bool wasModified = isModified();
+    party_ = party;
+    emit partyChanged();
+    if (isModified() != wasModified)
+        emit modifiedChanged(isModified());
 }
 
 LoadOutcome SaveStateDocument::open(const QString &path)
 {
-    return load(path, false);
+    return load(path);
 }
 
 LoadOutcome SaveStateDocument::reload()
 {
     if (!isOpen())
         return {LoadOutcome::Result::Unreadable, {}};
-    return load(path_, true);
+    return load(path_);
 }
 
 void SaveStateDocument::close()
 {
+    const bool wasModified = isModified();
     state_.reset();
     path_.clear();
     fileTime_.reset();
-    for (bool &present : present_)
-        present = false;
+    saved_ = party_ = PartyModel();
+    emit partyChanged();
+    if (wasModified)
+        emit modifiedChanged(false);
 }
 
-LoadOutcome SaveStateDocument::load(const QString &path, bool keepOnReadFailure)
+LoadOutcome SaveStateDocument::load(const QString &path)
 {
     using Result = LoadOutcome::Result;
     if (busy_)
@@ -56,44 +92,48 @@ LoadOutcome SaveStateDocument::load(const QString &path, bool keepOnReadFailure)
     const std::optional<FileTime> time = FileAge(path);
     StateReading reading = ReadSaveState(path);
     if (!reading.state) {
-        const StateProblem::Kind kind = reading.problem.kind;
-        // An unreadable or damaged file says nothing about the document read before, if any.
-        if (!keepOnReadFailure || kind == StateProblem::Kind::Unsupported)
-            close();
-        switch (kind) {
+        switch (reading.problem.kind) {
         case StateProblem::Kind::Unreadable: return {Result::Unreadable, reading.problem.message};
         case StateProblem::Kind::Damaged: return {Result::Damaged, reading.problem.message};
         case StateProblem::Kind::Unsupported: return {Result::Unsupported, reading.problem.message};
         }
     }
-    if (!IsCharacterPresent(*reading.state, 0)) {
-        close();
+    if (!IsCharacterPresent(*reading.state, 0))
         return {Result::Unusable, {}};
-    }
-    for (int c = 0; c < 3; ++c)
-        present_[c] = IsCharacterPresent(*reading.state, c);
-    state_ = std::move(reading.state);
-    path_ = path;
-    fileTime_ = time;
+    take(std::move(*reading.state), path, time);
     return {Result::Loaded, {}};
 }
 
-SaveOutcome SaveStateDocument::save(SaveQuestions &questions)
+void SaveStateDocument::take(StateBuffer state, const QString &path, const std::optional<FileTime> &time)
 {
-    return write(path_, true, questions);
+    const bool wasModified = isModified();
+    state_ = std::move(state);
+    path_ = path;
+    fileTime_ = time;
+    saved_ = party_ = PartyModel::Read(*state_);
+    emit partyChanged();
+    if (wasModified)
+        emit modifiedChanged(false);
 }
 
-SaveOutcome SaveStateDocument::saveAs(const QString &target, SaveQuestions &questions)
+SaveOutcome SaveStateDocument::save(SaveQuestions &questions, PartyWrites writes)
+{
+    return write(path_, true, questions, writes);
+}
+
+SaveOutcome SaveStateDocument::saveAs(const QString &target, SaveQuestions &questions, PartyWrites writes)
 {
     if (busy_ || !isOpen())
         return {SaveOutcome::Result::Busy, {}};
-    // A state goes only where its own emulator will look for one of its kind.
-    if (!TakesStateOf(ReadSaveState(target), state_->format.family))
-        return {SaveOutcome::Result::OtherFamily, {}};
-    return write(target, false, questions);
+    // A state goes only where its own emulator will look for one of its kind; asked again
+    // right before the write, after every question.
+    if (std::optional<QString> what = refusesTarget(target))
+        return {SaveOutcome::Result::OtherKind, *what};
+    return write(target, false, questions, writes);
 }
 
-SaveOutcome SaveStateDocument::write(const QString &target, bool sameFile, SaveQuestions &questions)
+SaveOutcome SaveStateDocument::write(const QString &target, bool sameFile, SaveQuestions &questions,
+                                     PartyWrites writes)
 {
     using Result = SaveOutcome::Result;
     if (busy_ || !isOpen())
@@ -107,34 +147,49 @@ SaveOutcome SaveStateDocument::write(const QString &target, bool sameFile, SaveQ
     if ((!time || time != fileTime_) && !questions.overwriteChangedFile())
         return {Result::Declined, {}};
 
-    questions.putEdits(*state_);
-    // What is on disk is copied before it is first overwritten, so the player can go back.
+    // Everything that can be decided is decided before anything is written, the backup
+    // included: the file may have changed while the question was open.
+    if (!FileAge(target))
+        return sameFile ? SaveOutcome{Result::Vanished, {}}
+                        : SaveOutcome{Result::OtherKind, QStringLiteral("It no longer exists.")};
+    if (!sameFile) {
+        if (std::optional<QString> what = refusesTarget(target))
+            return {Result::OtherKind, *what};
+    }
     QString reason;
+    if (!CanWriteSaveState(target, &reason))
+        return {Result::WriteFailed, reason};
+    const StateBuffer written = Written(*state_, saved_, party_, writes);
+
+    // What is on disk is copied before it is first overwritten, so the player can go back.
     if (!backups_.isCovered(target) && !backups_.backUp(target, &reason) && !questions.saveWithoutBackup(reason))
         return {Result::Declined, {}};
     reason.clear();
-    if (!WriteSaveState(target, *state_, &reason))
+    if (!WriteSaveState(target, written, &reason))
         return {Result::WriteFailed, reason};
     backups_.noteWritten(target);
-    path_ = target;
-    fileTime_ = FileAge(target);
+    take(written, target, FileAge(target));
     return {Result::Saved, {}};
+}
+
+std::optional<QString> SaveStateDocument::refusesTarget(const QString &target) const
+{
+    const StateReading reading = ReadSaveState(target);
+    if (!reading.state) {
+        if (reading.problem.kind == StateProblem::Kind::Unreadable)
+            return QStringLiteral("It can't be read.");
+        return reading.problem.message;
+    }
+    const StateFormat &found = reading.state->format;
+    // Content no format claims is read as a ZSNES state; only one with the game in it is one.
+    if (found.version.isEmpty() && !IsCharacterPresent(*reading.state, 0))
+        return QStringLiteral("It holds no save state Quernwick knows.");
+    if (!SameKindOfState(state_->format, found))
+        return QStringLiteral("It holds a %1 state.").arg(found.describe());
+    return std::nullopt;
 }
 
 bool SaveStateDocument::isRewrittenAndWhole() const
 {
     return isOpen() && IsRewrittenAndWhole(path_, fileTime_);
-}
-
-bool SaveStateDocument::TakesStateOf(const StateReading &target, StateFamily family)
-{
-    if (target.family != family)
-        return false;
-    // A damaged state of the family is still the emulator's file.
-    if (!target.state)
-        return true;
-    // Content no format claims reads as a ZSNES state; only one with the game in it is one.
-    if (target.state->format.version.isEmpty())
-        return IsCharacterPresent(*target.state, 0);
-    return true;
 }

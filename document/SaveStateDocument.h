@@ -1,12 +1,14 @@
 #pragma once
 // The open save state: its bytes, its file, the file's time when it was last read or written,
-// who is in the party, and the copies kept before it is overwritten. Opening, reloading and
-// saving happen here and say how they went; what to tell the user, and when to ask, is for
-// whoever holds the document (the window, quernwick-edit).
+// the party read from it with every edit made since, and the copies kept before it is
+// overwritten. Opening, reloading and saving happen here and say how they went; what to tell
+// the user, and when to ask, is for whoever holds the document (the window, quernwick-edit).
 
 #include "document/StateBackups.h"
+#include "game/PartyModel.h"
 #include "state/StateFile.h"
 
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -25,13 +27,15 @@ struct LoadOutcome {
     QString message;
 };
 
-// How a save went.
+// How a save went. Whatever the result but Saved, neither the file nor the backup folder
+// was touched.
 struct SaveOutcome {
     enum class Result : std::uint8_t {
         Saved,
-        Declined,     // a question was answered No; nothing was written
+        Declined,     // a question was answered No
         Vanished,     // Save: the document's file no longer exists
-        OtherFamily,  // Save As: the chosen file is no save state of the document's emulator
+        OtherKind,    // Save As: the chosen file is no save state the open one can be written over
+                      // (detail: what it is, when it is a save state at all)
         WriteFailed,  // detail: why, in the system's words (may be empty)
         Busy,
     };
@@ -46,61 +50,84 @@ public:
     // The file's time differs from the one remembered (another file, or written by someone
     // else since): true overwrites it.
     virtual bool overwriteChangedFile() = 0;
-    // The save goes ahead: the edits go into the state now.
-    virtual void putEdits(StateBuffer &state) = 0;
     // No copy of the file could be kept before overwriting it: true saves without one.
     virtual bool saveWithoutBackup(const QString &reason) = 0;
 };
 
-class SaveStateDocument {
+// What a save writes of the party into the state.
+enum class PartyWrites : std::uint8_t {
+    // Every value the window's pages show, as they show it and in the order the window has
+    // always saved them, and any other value edited since the last read or save.
+    AsTheWindowSaves,
+    // Only the parts of the state that hold a value edited since the last read or save.
+    ChangedValues,
+};
+
+class SaveStateDocument : public QObject {
+    Q_OBJECT
 public:
-    explicit SaveStateDocument(StateBackups backups = StateBackups()) : backups_(std::move(backups)) {}
+    explicit SaveStateDocument(StateBackups backups = StateBackups(), QObject *parent = nullptr);
 
     bool isOpen() const { return state_.has_value(); }
-    // Only while a document is open.
+    // Only while a document is open: the bytes as last read or saved.
     const StateBuffer &state() const { return *state_; }
-    StateBuffer &state() { return *state_; }
     // The file that Save writes, Reload reads and the watch looks at; empty while none is open.
     const QString &path() const { return path_; }
     // The file's time when it was last read or written by us; none when it could not be had.
     const std::optional<FileTime> &fileTime() const { return fileTime_; }
-    // Index 0 Boy, 1 Girl, 2 Sprite: joined the party, as the state was read.
-    bool isPresent(int character) const;
     // True while an operation runs: the questions it asks are open.
     bool isBusy() const { return busy_; }
+
+    // The party with every edit made since it was read. Empty while no document is open.
+    const PartyModel &party() const { return party_; }
+    // Puts the edited party in place of the one held; a save writes it.
+    void setParty(const PartyModel &party);
+    // The party as last read or saved: what the state's bytes hold.
+    const PartyModel &savedParty() const { return saved_; }
+    // Whether the party holds edits not yet saved.
+    bool isModified() const { return isOpen() && party_ != saved_; }
 
     StateBackups &backups() { return backups_; }
     const StateBackups &backups() const { return backups_; }
 
-    // Reads the file and makes it the document. Whatever fails leaves no document open.
+    // Reads the file and makes it the document. A file that can't be opened leaves the
+    // document that was open as it was, edits and all.
     LoadOutcome open(const QString &path);
-    // Reads the document's file again. A file that can't be read, or is damaged (perhaps
-    // still being written), leaves the document as it was; one without the game in it, or
-    // another emulator's, leaves none.
+    // Reads the document's file again, dropping the edits; a file that can't be opened leaves
+    // the document as it was.
     LoadOutcome reload();
     void close();
 
-    // Writes the document over its own file, which must still exist.
-    SaveOutcome save(SaveQuestions &questions);
-    // Writes it over another existing save state of the same emulator, which then becomes
-    // the document's file. Until the write succeeds the document stays where it was.
-    SaveOutcome saveAs(const QString &target, SaveQuestions &questions);
+    // Writes the party into the document's own file, which must still exist.
+    SaveOutcome save(SaveQuestions &questions, PartyWrites writes);
+    // Writes it over another existing save state of the same emulator and kind, which then
+    // becomes the document's file. Until the write succeeds the document stays where it was.
+    SaveOutcome saveAs(const QString &target, SaveQuestions &questions, PartyWrites writes);
 
     // Whether someone else has written the document's file since we last read or wrote it,
     // and it now holds a whole state of its format.
     bool isRewrittenAndWhole() const;
 
+signals:
+    // The party changed: opened, reloaded, edited or saved.
+    void partyChanged();
+    // Edits were made on a saved party, or the last of them saved or undone.
+    void modifiedChanged(bool modified);
+
 private:
-    LoadOutcome load(const QString &path, bool keepOnReadFailure);
-    SaveOutcome write(const QString &target, bool sameFile, SaveQuestions &questions);
-    // Whether a file may be overwritten with a state of this family: one of the family's own
-    // save states, or, for content no format claims, one that holds the game.
-    static bool TakesStateOf(const StateReading &target, StateFamily family);
+    LoadOutcome load(const QString &path);
+    SaveOutcome write(const QString &target, bool sameFile, SaveQuestions &questions, PartyWrites writes);
+    // Why the target is no state the open one can be written over; none when it is one.
+    std::optional<QString> refusesTarget(const QString &target) const;
+    // Sets what was read or written as the document's, and tells who listens what changed.
+    void take(StateBuffer state, const QString &path, const std::optional<FileTime> &time);
 
     std::optional<StateBuffer> state_;
     QString path_;
     std::optional<FileTime> fileTime_;
-    bool present_[3] = {false, false, false};
+    // The party as last read or saved, and with the edits since.
+    PartyModel saved_;
+    PartyModel party_;
     bool busy_ = false;
     StateBackups backups_;
 };

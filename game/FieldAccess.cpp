@@ -58,6 +58,17 @@ const TFieldDef *FieldDef(int field)
     return field >= 1 && field <= FieldCount ? &FieldDefs[static_cast<std::size_t>(field - 1)] : nullptr;
 }
 
+// The bits of a spirit byte that are the character's (1 Boy, 2 Girl, 3 Sprite): the Girl's
+// 3 to 5, the Sprite's 0 to 2; the Boy has none.
+std::uint8_t SpiritBits(int character)
+{
+    switch (character) {
+    case 2: return 0x38;
+    case 3: return 0x07;
+    default: return 0;
+    }
+}
+
 std::int32_t NameAddress(int index)
 {
     return FirstNameAddress + NameSlotBytes * index;
@@ -70,6 +81,16 @@ QString GetFieldText(const StateBuffer &buffer, int field)
     const TFieldDef *def = FieldDef(field);
     if (def == nullptr)
         return QStringLiteral("<Err>");
+    if (def->kind == fkName)
+        return DecodeName(buffer, def->address);
+    return QString::number(GetFieldValue(buffer, field));
+}
+
+std::uint32_t GetFieldValue(const StateBuffer &buffer, int field)
+{
+    const TFieldDef *def = FieldDef(field);
+    if (def == nullptr)
+        return 0;
     switch (def->kind) {
     case fkByte:
     case fkItemSlot:
@@ -78,15 +99,15 @@ QString GetFieldText(const StateBuffer &buffer, int field)
     case fkSpiritMagic:
     case fkSkillPair:
     case fkSkillProgress:
-        return QString::number(ReadByteAt(buffer, def->address));
+        return ReadByteAt(buffer, def->address);
     case fkWord:
-        return QString::number(ReadWordAt(buffer, def->address));
+        return ReadWordAt(buffer, def->address);
     case fk24Bit:
-        return QString::number(Read24At(buffer, def->address));
+        return Read24At(buffer, def->address);
     case fkName:
-        return DecodeName(buffer, def->address);
+        return 0;
     }
-    return QStringLiteral("<Err>");
+    return 0;
 }
 
 std::int64_t GetFieldNumber(const StateBuffer &buffer, int field)
@@ -135,7 +156,11 @@ bool PutField(StateBuffer &buffer, const QString &name, std::uint8_t /*extra*/, 
 
 ItemSlot DecodeItemSlot(const QString &text)
 {
-    const std::uint8_t v = DecodedByte(text, 0);
+    return DecodeItemSlot(DecodedByte(text, 0));
+}
+
+ItemSlot DecodeItemSlot(std::uint8_t v)
+{
     if (v == EmptySlot)
         return {15, 0};
     const std::uint8_t item = Bits(v, 0, 4);
@@ -154,7 +179,11 @@ std::uint8_t EncodeItemSlot(std::uint8_t count, std::uint8_t item)
 
 ArmorSlot DecodeArmorSlot(const QString &text)
 {
-    const std::uint8_t v = DecodedByte(text, EmptySlot);
+    return DecodeArmorSlot(DecodedByte(text, EmptySlot));
+}
+
+ArmorSlot DecodeArmorSlot(std::uint8_t v)
+{
     if (v == EmptySlot)
         return {EmptySlot, EmptySlot};
     return {Bits(v, 0, 6), Bits(v, 6, 2)};
@@ -170,7 +199,11 @@ std::uint8_t EncodeArmorSlot(std::uint8_t number, std::uint8_t letter)
 
 WeaponSlot DecodeWeaponSlot(const QString &text)
 {
-    const std::uint8_t v = DecodedByte(text, EmptySlot);
+    return DecodeWeaponSlot(DecodedByte(text, EmptySlot));
+}
+
+WeaponSlot DecodeWeaponSlot(std::uint8_t v)
+{
     if (v == EmptySlot)
         return {EmptySlot, EmptySlot};
     return {Bits(v, 0, 4), Bits(v, 6, 2)};
@@ -188,7 +221,11 @@ std::uint8_t EncodeWeaponSlot(std::uint8_t level, std::uint8_t wearer)
 
 SkillPair DecodeSkillPair(const QString &text)
 {
-    const std::uint8_t v = DecodedByte(text, 0);
+    return DecodeSkillPair(DecodedByte(text, 0));
+}
+
+SkillPair DecodeSkillPair(std::uint8_t v)
+{
     return {Bits(v, 4, 4), Bits(v, 0, 4)};
 }
 
@@ -205,12 +242,12 @@ std::uint8_t DecodeSkillPercent(const QString &text)
 
 std::uint8_t DecodeSpiritMagic(const QString &text, int character)
 {
-    const std::uint8_t v = DecodedByte(text, 0);
-    switch (character) {
-    case 2: return static_cast<std::uint8_t>(v & 0x38u);
-    case 3: return static_cast<std::uint8_t>(v & 0x07u);
-    default: return 0;
-    }
+    return static_cast<std::uint8_t>(DecodedByte(text, 0) & SpiritBits(character));
+}
+
+bool KnowsSpiritMagic(std::uint8_t byte, Character who)
+{
+    return (byte & SpiritBits(static_cast<int>(IndexOf(who)) + 1)) != 0;
 }
 
 QString DecodeName(const StateBuffer &buffer, std::int32_t address)
@@ -296,7 +333,8 @@ bool HasMagicSkills(const StateBuffer &buffer, int character)
 bool HasAnyWeapon(const StateBuffer &buffer)
 {
     for (int w = 0; w < WeaponCount; ++w) {
-        if (DecodeWeaponSlot(GetFieldText(buffer, FirstWeaponRingField + w)).levelIndex != EmptySlot)
+        const auto byte = static_cast<std::uint8_t>(GetFieldValue(buffer, FirstWeaponRingField + w));
+        if (DecodeWeaponSlot(byte).levelIndex != EmptySlot)
             return true;
     }
     return false;

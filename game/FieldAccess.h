@@ -1,6 +1,7 @@
 #pragma once
 // Reading the game's fields as display text and writing them in the game's encodings.
 
+#include "game/GameDefs.h"
 #include "state/ZSTproc.h"
 
 #include <QString>
@@ -10,6 +11,9 @@
 // Decimal text of a numeric field, the decoded name of a name field, "<Err>" for a
 // field number outside 1..FieldCount.
 QString GetFieldText(const StateBuffer &buffer, int field);
+// The number a numeric or packed field stores, as it stands (0..255, 0..65535 or 0..16777215);
+// 0 for a name field or a field number outside 1..FieldCount.
+std::uint32_t GetFieldValue(const StateBuffer &buffer, int field);
 // The field's text as a whole number, 0 when it is not one.
 std::int64_t GetFieldNumber(const StateBuffer &buffer, int field);
 
@@ -38,19 +42,27 @@ struct SkillPair {
     std::uint8_t low = 0;
 };
 
+// The decoders take the text GetFieldText gives (its low eight bits, or the decoder's default
+// when it is no number) or the stored byte itself.
 ItemSlot DecodeItemSlot(const QString &text);
+ItemSlot DecodeItemSlot(std::uint8_t byte);
 std::uint8_t EncodeItemSlot(std::uint8_t count, std::uint8_t item);
 ArmorSlot DecodeArmorSlot(const QString &text);
+ArmorSlot DecodeArmorSlot(std::uint8_t byte);
 // letter is a character code: 'B', 'G' or 'S' give a wearer, anything else nobody.
 std::uint8_t EncodeArmorSlot(std::uint8_t number, std::uint8_t letter);
 WeaponSlot DecodeWeaponSlot(const QString &text);
+WeaponSlot DecodeWeaponSlot(std::uint8_t byte);
 // level counts from 1 (1..9, higher counts as 9); 255 stores a weapon not owned.
 std::uint8_t EncodeWeaponSlot(std::uint8_t level, std::uint8_t wearer);
 SkillPair DecodeSkillPair(const QString &text);
+SkillPair DecodeSkillPair(std::uint8_t byte);
 std::uint8_t EncodeSkillPair(std::uint8_t high, std::uint8_t low);
 std::uint8_t DecodeSkillPercent(const QString &text);
 // character: 1 Boy, 2 Girl, 3 Sprite.
 std::uint8_t DecodeSpiritMagic(const QString &text, int character);
+// Whether the character knows the magic of a spirit byte; the Boy never does.
+bool KnowsSpiritMagic(std::uint8_t byte, Character who);
 
 QString DecodeName(const StateBuffer &buffer, std::int32_t address);
 void EncodeName(const QString &text, StateBuffer &buffer, std::int32_t address);

@@ -85,12 +85,49 @@ inline constexpr int WristArmorBase = 43;
 
 inline constexpr int WeaponCount = 8;
 inline constexpr int SpiritCount = 8;
-inline constexpr int CharacterCount = 3;  // 0 Boy, 1 Girl, 2 Sprite
+inline constexpr int CharacterCount = 3;
+
+// The three who can join the party, in the order the game keeps them (the index of each
+// one's name slot, party flag and 512-byte block of work RAM).
+enum class Character { Boy, Girl, Sprite };
+inline constexpr std::array<Character, CharacterCount> Characters{Character::Boy, Character::Girl, Character::Sprite};
+constexpr std::size_t IndexOf(Character who) { return static_cast<std::size_t>(who); }
+// The Girl and the Sprite know magic and have magic points; the Boy has neither.
+constexpr bool HasMagic(Character who) { return who != Character::Boy; }
+// What the game and the window call them.
+inline constexpr std::array<std::string_view, CharacterCount> CharacterTitles{"Boy", "Girl", "Sprite"};
+
+// The items of the party's ring by item number (0..11); 12..14 have no name and are dropped
+// when the ring is written. 6..9 are the four key items, owned or not.
+inline constexpr int ItemKinds = 12;
+constexpr bool IsKeyItem(int item) { return item >= 6 && item <= 9; }
+// The "?" item, which no one can normally get.
+inline constexpr int UnknownItem = 11;
+struct TItemDef {
+    std::string_view name;  // as the window names it
+    std::string_view key;   // as an edit on the command line names it
+};
+inline constexpr std::array<TItemDef, ItemKinds> ItemDefs{{
+    {"Candy", "candy"},
+    {"Chocolate", "chocolate"},
+    {"Royal Jam", "royal-jam"},
+    {"Faerie Walnut", "walnut"},
+    {"Medical Herb", "medical-herb"},
+    {"Cup of Wishes", "cup-of-wishes"},
+    {"Magic Rope", "magic-rope"},
+    {"Flammie Drum", "flammie-drum"},
+    {"Moogle Belt", "moogle-belt"},
+    {"Midge Mallet", "midge-mallet"},
+    {"Barrel", "barrel"},
+    {"unknown item", "unknown-item"},
+}};
 
 // The byte of an empty item, armour or weapon slot, and of a weapon not yet found.
 inline constexpr std::uint8_t EmptySlot = 255;
 // A weapon's highest level index (level minus one): level 9.
 inline constexpr int HighestLevelIndex = 8;
+// A character's highest level, the last the experience table knows.
+inline constexpr int HighestLevel = 99;
 
 // The name of weapon w (0 claw .. 7 javelin) at a level index; an index the game never
 // writes, beyond the highest, names the highest level's weapon.
@@ -110,6 +147,9 @@ constexpr int WearerOfLetter(char letter)
             return wearer;
     return 0;
 }
+
+// The field numbers of a character's values.
+constexpr const TCharacterFields &FieldsOf(Character who) { return CharacterFields[IndexOf(who)]; }
 
 // Exactly 1 while character index c is in the party.
 constexpr std::int32_t PartyFlagAddress(int c) { return 0xE000 + 512 * c; }

@@ -1,8 +1,8 @@
 #pragma once
-// The party as the editor shows it: gold and items, armour, weapons and the three characters,
-// read from a save state in one pass and written back into it. The window's pages, the
-// skill dialog and quernwick-edit load from it and save into it; nothing else of the game's
-// data passes between them.
+// The party as the editor knows it: gold and items, armour, weapons and the three characters,
+// read from a save state in one pass and written back into it part by part. The document owns
+// one; the pages, the skill dialog, quernwick-edit and quernwick-dump read it, and every edit is
+// a change of it (game/PartyValues.h names its values).
 
 #include "game/GameDefs.h"
 #include "state/StateBuffer.h"
@@ -11,25 +11,13 @@
 
 #include <array>
 #include <cstdint>
-
-// The largest values the editor lets a player enter; a larger stored value is shown, and
-// saved, as the largest.
-namespace PartyLimits {
-inline constexpr std::uint32_t Gold = 9999999;
-inline constexpr std::uint32_t Experience = 9999999;
-inline constexpr int HitPoints = 999;
-inline constexpr int MagicPoints = 99;
-inline constexpr int ItemCount = 7;
-inline constexpr int Level = 99;
-inline constexpr int NameLetters = 6;
-}  // namespace PartyLimits
-
-// Items 0..11 of the ring; 6..9 are the four key items, owned (1) or not (0).
-inline constexpr int ItemKinds = 12;
-inline constexpr bool IsKeyItem(int item) { return item >= 6 && item <= 9; }
+#include <optional>
+#include <vector>
 
 enum class ArmorGroup { HeadGear, BodyArmor, WristArmor };
 inline constexpr int ArmorGroupCount = 3;
+inline constexpr std::array<ArmorGroup, ArmorGroupCount> ArmorGroups{ArmorGroup::HeadGear, ArmorGroup::BodyArmor,
+                                                                      ArmorGroup::WristArmor};
 inline constexpr int ArmorSlotsPerGroup = 11;
 // The first field of the group's eleven.
 constexpr int FirstFieldOf(ArmorGroup group)
@@ -41,6 +29,7 @@ constexpr int FirstFieldOf(ArmorGroup group)
 struct ArmorPiece {
     std::uint8_t number = EmptySlot;  // the armour number; EmptySlot for an empty slot
     std::uint8_t wearer = 0;          // 0 nobody, 1 Boy, 2 Girl, 3 Sprite
+    bool operator==(const ArmorPiece &) const = default;
 };
 
 struct PartyWeapon {
@@ -50,12 +39,14 @@ struct PartyWeapon {
     // The two forge counters; the smaller is the level index the forging has reached.
     std::uint8_t forgeCounterA = 0;
     std::uint8_t forgeCounterB = 0;
+    bool operator==(const PartyWeapon &) const = default;
 };
 
 // One weapon's or spirit's skill: a level of four bits and the progress within it, as stored.
 struct Skill {
     std::uint8_t level = 0;
     std::uint8_t progress = 0;
+    bool operator==(const Skill &) const = default;
 };
 
 enum class SkillKind { Weapon, Magic };
@@ -79,58 +70,71 @@ struct PartyCharacter {
     // What the experience table still wants for the next level at the shown level and the
     // given experience; negative once the experience has passed it.
     long long experienceToNextLevel(std::uint32_t shownExperience) const;
+    std::array<Skill, 8> &skills(SkillKind kind) { return kind == SkillKind::Weapon ? weaponSkills : magicSkills; }
+    const std::array<Skill, 8> &skills(SkillKind kind) const
+    {
+        return kind == SkillKind::Weapon ? weaponSkills : magicSkills;
+    }
+
+    bool operator==(const PartyCharacter &) const = default;
+};
+
+// The parts of a state that are written whole: a value's bytes and whatever is written with
+// them (the item ring is rebuilt as a whole, an armour group packed to its front).
+enum class StatePart : std::uint8_t {
+    Name,          // per character
+    Items,
+    Armor,
+    Weapon,        // per weapon: its slot of the ring
+    Gold,
+    Experience,    // per character; only for one in the party
+    Points,        // per character: current hit points, and magic points for the Girl and the Sprite
+    Status,        // per character: the ailments; the bits no ailment stands for stay as stored
+    Level,         // per character
+    WeaponSkills,  // per character
+    MagicSkills,   // per character: the Girl's and the Sprite's
+};
+struct PartOfState {
+    StatePart part = StatePart::Gold;
+    int index = 0;  // the character's (0 Boy, 1 Girl, 2 Sprite) or weapon's, for a part of one
+    auto operator<=>(const PartOfState &) const = default;
 };
 
 struct PartyModel {
     std::uint32_t gold = 0;
-    std::array<int, ItemKinds> itemCounts{};  // by item number; 0..255, stored at most 7
+    std::array<int, ItemKinds> itemCounts{};  // by item number; 0..7, the key items 0 or 1
     std::array<std::array<ArmorPiece, ArmorSlotsPerGroup>, ArmorGroupCount> armor{};
     std::array<PartyWeapon, WeaponCount> weapons{};
-    std::array<PartyCharacter, CharacterCount> characters{};  // 0 Boy, 1 Girl, 2 Sprite
+    std::array<PartyCharacter, CharacterCount> characters{};
 
     static PartyModel Read(const StateBuffer &state);
 
-    // Everything the editor lets a player change, in the order the window saves it: names,
-    // the item ring (rebuilt in item order), armour (packed to the front of each group),
-    // weapons, gold, the experience of those in the party, current hit and magic points and
-    // the ailments. Levels and maxima are the game's to work out and are left as stored.
-    void write(StateBuffer &state) const;
+    PartyCharacter &character(Character who) { return characters[IndexOf(who)]; }
+    const PartyCharacter &character(Character who) const { return characters[IndexOf(who)]; }
+    std::array<ArmorPiece, ArmorSlotsPerGroup> &group(ArmorGroup g) { return armor[std::size_t(g)]; }
+    const std::array<ArmorPiece, ArmorSlotsPerGroup> &group(ArmorGroup g) const { return armor[std::size_t(g)]; }
 
-    void writeItems(StateBuffer &state) const;
-    void writeArmor(StateBuffer &state) const;
-    void writeWeapons(StateBuffer &state) const;
-    // One weapon's slot of the ring: a command-line edit writes only the weapons it changed.
-    void writeWeapon(StateBuffer &state, int weapon) const;
-    void writeGold(StateBuffer &state) const;
-    // Name, experience (only for a character in the party), points and ailments; and each of
-    // them alone.
-    void writeCharacter(StateBuffer &state, int character) const;
-    void writeName(StateBuffer &state, int character) const;
-    void writeExperience(StateBuffer &state, int character) const;
-    // The current hit points, and magic points for the Girl and the Sprite.
-    void writePoints(StateBuffer &state, int character) const;
-    void writeStatus(StateBuffer &state, int character) const;
-    void writeLevel(StateBuffer &state, int character) const;
-    void writeSkills(StateBuffer &state, int character, SkillKind kind) const;
+    void writePart(StateBuffer &state, PartOfState part) const;
+    // What the window's Save writes, in the order it has always written it: names, the item
+    // ring, armour, weapons, gold, the experience of those in the party, current hit and magic
+    // points and the ailments. Levels, maxima and skills are not among them.
+    static const std::vector<PartOfState> &PagesParts();
 
     // Sets each owned weapon's level to what its forge counters give; a weapon whose counters
     // are past the highest level is no longer owned. Never hands the party a weapon.
     void repairWeaponLevels();
 
-    // Goodies > Apply goodies on all three characters, with its ticks as the window starts
-    // them: hit and magic points to their maxima (within PartyLimits) and every ailment cured.
-    struct Goodies {
-        bool hitPoints = true;
-        bool magicPoints = true;
-        bool status = true;
-    };
-    void applyGoodies(const Goodies &goodies);
-
     bool hasAnyWeapon() const;
     // The Girl and the Sprite know magic once they know a spirit; the Boy never does.
-    bool hasMagicSkills(int character) const;
+    bool hasMagicSkills(Character who) const;
+
+    // The first character in the party whose name, stored, would no longer show them as
+    // present (it needs at least three letters A to Z); none when every name keeps its owner.
+    std::optional<Character> nameThatLosesItsOwner(const StateBuffer &state) const;
+
+    bool operator==(const PartyModel &) const = default;
 };
 
 // Whether the name, stored for a character in the party, still shows them as present: it
 // needs at least three letters A to Z.
-bool NameKeepsCharacter(const StateBuffer &state, int character, const QString &name);
+bool NameKeepsCharacter(const StateBuffer &state, Character who, const QString &name);

@@ -15,26 +15,12 @@ class TrsEdit;
 class CharacterPage : public EditorPage {
     Q_OBJECT
 public:
-    // character: 0 Boy, 1 Girl, 2 Sprite.
-    CharacterPage(int character, QWidget *parent = nullptr);
+    CharacterPage(Character who, QWidget *parent = nullptr);
 
-    int character() const { return character_; }
-
-    void load(const PartyModel &party) override;
-    void save(PartyModel &party) const override;
-
-    // Experience, level and what the next level needs; only for a character in the party.
-    void GetCharacterValues(const PartyModel &party);
-    void PutCharacterValues(PartyModel &party) const;
-    void GetStatusValues(const PartyModel &party);
-    void PutStatusValues(PartyModel &party) const;
+    Character character() const { return who_; }
 
     // Usable when the party owns a weapon, and when the character knows magic.
     void setSkillButtons(bool anyWeapon, bool magic);
-    // Goodies: hit and magic points to their maxima, every ailment cured.
-    void restoreHitPoints();
-    void restoreMagicPoints();
-    void cureAilments();
 
     TrsEdit *nameBox() const { return eName; }
     // The skills the button opens, when it is one of this page's two.
@@ -46,9 +32,17 @@ signals:
 
 protected:
     void create() override;
+    void showParty(const PartyModel &party, Reading reading) override;
 
 private:
-    int character_;
+    // Experience, level and, for a party read anew, what the next level needs; only for a
+    // character in the party.
+    void GetCharacterValues(const PartyCharacter &character, Reading reading);
+    void GetStatusValues(const PartyCharacter &character);
+    // The ailments ticked, as the status word's bits.
+    std::uint16_t TickedAilments() const;
+
+    Character who_;
     TrsEdit *eName = nullptr;
     TrsEdit *eLevel = nullptr;
     TrsEdit *eExp = nullptr;

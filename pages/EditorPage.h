@@ -1,41 +1,58 @@
 #pragma once
-// One page of the editor: a tab of the window whose controls are built once, when the page
-// is first needed, and which loads from the party model and saves into it. Between the two,
-// the user's edits live in the controls.
+// One page of the editor: a tab of the window whose controls are built once, when the page is
+// first needed. It shows the party it is given, and when the user finishes changing a value (a
+// box left or Enter pressed, a tick, a menu choice) it puts the value through the party's table
+// and offers the party as it would then be; it never keeps the only copy of a value.
 
-#include "game/PartyModel.h"
+#include "game/PartyValues.h"
 
 #include <QWidget>
+
+class TrsEdit;
 
 class EditorPage : public QWidget {
     Q_OBJECT
 public:
-    explicit EditorPage(const QString &name, QWidget *parent = nullptr) : QWidget(parent) { setObjectName(name); }
+    explicit EditorPage(const QString &name, QWidget *parent = nullptr);
 
     bool isBuilt() const { return built_; }
     // Makes the page's controls; once only.
-    void build()
-    {
-        if (built_)
-            return;
-        built_ = true;
-        create();
-        // Controls made inside a page already on the screen do not show by themselves (its
-        // popup menus are windows of their own and wait for their buttons).
-        if (isVisible()) {
-            for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-                if (!control->isWindow() && !control->testAttribute(Qt::WA_WState_ExplicitShowHide))
-                    control->show();
-        }
-    }
+    void build();
 
-    // Both only once the page is built.
-    virtual void load(const PartyModel &party) = 0;
-    virtual void save(PartyModel &party) const = 0;
+    // How the party comes: read anew from a file, or changed by an edit (or taken back). What is
+    // worked out once per reading (the experience the next level wants) is worked out anew only
+    // when it is read.
+    enum class Reading { Anew, Edited };
+    // Shows the party; only once the page is built.
+    void load(const PartyModel &party, Reading reading = Reading::Anew);
+
+signals:
+    // The user finished a change: the party as it would then be, and the change's name for the
+    // Edit menu.
+    void edited(const QString &what, const PartyModel &after);
 
 protected:
     virtual void create() = 0;
+    virtual void showParty(const PartyModel &party, Reading reading) = 0;
+
+    // The party as last shown.
+    const PartyModel &shown() const { return shown_; }
+    // Puts the value through the table into the party shown and offers the result; nothing when
+    // the value is what the party already holds, or is refused (the page then shows the party
+    // as it is).
+    void commit(const PartyValue &value, const PartyValueData &given, const QString &what);
+    // A number box for the value: its limits the value's, and what is typed into it committed
+    // when the box is left or Enter is pressed. The change is named by the box's hint.
+    void bindNumber(TrsEdit *box, const PartyValue &value);
+    // Sets the box to the number. After an edit, a box that already holds it is left alone, so
+    // that a box being typed into keeps what is typed when another value changes.
+    void showNumber(TrsEdit *box, std::int64_t number) const;
 
 private:
     bool built_ = false;
+    // Until a party is shown, and while it is being shown, controls changed are no edits.
+    bool shownOnce_ = false;
+    bool showing_ = false;
+    Reading reading_ = Reading::Anew;
+    PartyModel shown_;
 };

@@ -19,12 +19,14 @@ struct GroupFacts {
     std::span<const std::string_view> names;
     int firstMenuTag;  // tag of the menu's "<nothing>" entry
     int firstSlotTag;  // tag of the group's first button
+    const char *key;   // its slots' values are KEY.1 .. KEY.11
+    const char *title;  // what an edit of one of its slots is called
 };
 
 const std::array<GroupFacts, ArmorGroupCount> Groups{{
-    {HeadGearBase, HeadGearNames, 1, 1},
-    {BodyArmorBase, BodyArmorNames, 101, 12},
-    {WristArmorBase, WristArmorNames, 201, 23},
+    {HeadGearBase, HeadGearNames, 1, 1, "head", "HeadGear"},
+    {BodyArmorBase, BodyArmorNames, 101, 12, "body", "Body Armor"},
+    {WristArmorBase, WristArmorNames, 201, 23, "wrist", "Wrist Armor"},
 }};
 
 // The group whose menu has the tag; -1 for none.
@@ -120,39 +122,30 @@ QGroupBox *EquipmentPage::CreateArmorGroup(const GroupDesign &design, ColumnMenu
     return box;
 }
 
-void EquipmentPage::load(const PartyModel &party)
+void EquipmentPage::showParty(const PartyModel &party, Reading reading)
 {
-    for (int g = 0; g < ArmorGroupCount; ++g)
-        GetEquipmentValues(ArmorGroup(g), party);
+    for (const ArmorGroup g : ArmorGroups)
+        GetEquipmentValues(g, party, reading);
 }
 
-void EquipmentPage::save(PartyModel &party) const
-{
-    for (int g = 0; g < ArmorGroupCount; ++g)
-        PutEquipmentValues(ArmorGroup(g), party);
-}
-
-void EquipmentPage::GetEquipmentValues(ArmorGroup group, const PartyModel &party)
+void EquipmentPage::GetEquipmentValues(ArmorGroup group, const PartyModel &party, Reading reading)
 {
     const auto g = std::size_t(group);
     for (int k = 0; k < ArmorSlotsPerGroup; ++k) {
-        slots_[g][std::size_t(k)] = party.armor[g][std::size_t(k)];
+        const ArmorPiece &piece = party.group(group)[std::size_t(k)];
         const int slotTag = Groups[g].firstSlotTag + k;
-        ShowPiece(slotTag);
-        const char letter = WearerLetter(Slot(slotTag)->wearer);
-        WearerLabel(slotTag)->setText(QChar(letter ? letter : ' '));
+        ShowPiece(slotTag, piece.number);
+        const char letter = WearerLetter(piece.wearer);
+        // Nobody is a space as read, and an empty mark once a piece was changed by hand.
+        QLabel *mark = WearerLabel(slotTag);
+        if (letter || reading == Reading::Anew || !mark->text().isEmpty())
+            mark->setText(QChar(letter ? letter : ' '));
     }
 }
 
-void EquipmentPage::PutEquipmentValues(ArmorGroup group, PartyModel &party) const
-{
-    party.armor[std::size_t(group)] = slots_[std::size_t(group)];
-}
-
-void EquipmentPage::ShowPiece(int slotTag)
+void EquipmentPage::ShowPiece(int slotTag, std::uint8_t number)
 {
     const GroupFacts &group = Groups[std::size_t(slotTag - 1) / ArmorSlotsPerGroup];
-    const std::uint8_t number = Slot(slotTag)->number;
     TrsFlyOverButton *button = ArmorButton(slotTag);
     if (number == EmptySlot) {
         button->setText(ToQString(group.names[0]));
@@ -182,29 +175,35 @@ void EquipmentPage::OnEquipChoose(QAction *entry)
     if (k < 0 || k >= ArmorSlotsPerGroup)
         return;
     const int index = tag - group.firstMenuTag;
-    ArmorPiece &slot = *Slot(CurrentArmorSlot);
-    const std::uint8_t before = slot.number;
-    slot.number = index == 0 ? EmptySlot : static_cast<std::uint8_t>(group.base + index - 1);
-    ShowPiece(CurrentArmorSlot);
-    ArmorButton(CurrentArmorSlot)->repaint();
-    if (slot.number != before)
-        EquipChange(ArmorButton(CurrentArmorSlot));
+    const std::uint8_t number = index == 0 ? EmptySlot : static_cast<std::uint8_t>(group.base + index - 1);
+    TrsFlyOverButton *button = ArmorButton(CurrentArmorSlot);
+    // A piece changed by hand is worn by nobody until the game puts it on: its mark goes.
+    if (number != shown().group(ArmorGroup(g))[std::size_t(k)].number)
+        WearerLabel(CurrentArmorSlot)->setText(QString());
+    ShowPiece(CurrentArmorSlot, number);
+    button->repaint();
+    commit(SlotValue(CurrentArmorSlot), std::int64_t(number),
+           QStringLiteral("%1 slot %2").arg(QLatin1String(group.title)).arg(k + 1));
 }
 
 void EquipmentPage::EquipChange(TrsFlyOverButton *button)
 {
-    if (ArmorPiece *slot = Slot(button->tag())) {
-        slot->wearer = 0;
-        WearerLabel(button->tag())->setText(QString());
-    }
+    const int slotTag = button->tag();
+    if (slotTag < 1 || slotTag > ArmorGroupCount * ArmorSlotsPerGroup)
+        return;
+    WearerLabel(slotTag)->setText(QString());
+    const GroupFacts &group = Groups[std::size_t(slotTag - 1) / ArmorSlotsPerGroup];
+    commit(SlotValue(slotTag, ".wearer"), std::int64_t(0),
+           QStringLiteral("%1 slot %2").arg(QLatin1String(group.title)).arg(slotTag - group.firstSlotTag + 1));
 }
 
-ArmorPiece *EquipmentPage::Slot(int slotTag)
+const PartyValue &EquipmentPage::SlotValue(int slotTag, const char *what)
 {
-    if (slotTag < 1 || slotTag > ArmorGroupCount * ArmorSlotsPerGroup)
-        return nullptr;
-    const auto index = std::size_t(slotTag - 1);
-    return &slots_[index / ArmorSlotsPerGroup][index % ArmorSlotsPerGroup];
+    const GroupFacts &group = Groups[std::size_t(slotTag - 1) / ArmorSlotsPerGroup];
+    return PartyValueNamed(QStringLiteral("%1.%2%3")
+                               .arg(QLatin1String(group.key))
+                               .arg(slotTag - group.firstSlotTag + 1)
+                               .arg(QLatin1String(what)));
 }
 
 TrsFlyOverButton *EquipmentPage::ArmorButton(int slotTag) const

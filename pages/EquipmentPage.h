@@ -1,7 +1,7 @@
 #pragma once
 // The "Equipment" page: three groups of eleven armour slots, each a wearer letter and a
-// button that opens the group's menu of armour. A slot holds the piece and its wearer; the
-// captions and letters only show them.
+// button that opens the group's menu of armour. The party holds the piece and wearer of each
+// slot; the captions and letters only show them.
 
 #include "pages/EditorPage.h"
 
@@ -21,15 +21,9 @@ class EquipmentPage : public EditorPage {
 public:
     explicit EquipmentPage(QWidget *parent = nullptr) : EditorPage("tsArmor", parent) {}
 
-    void load(const PartyModel &party) override;
-    void save(PartyModel &party) const override;
-
-    // One armour group between the model and its eleven slots.
-    void GetEquipmentValues(ArmorGroup group, const PartyModel &party);
-    void PutEquipmentValues(ArmorGroup group, PartyModel &party) const;
-
 protected:
     void create() override;
+    void showParty(const PartyModel &party, Reading reading) override;
 
 private:
     struct GroupDesign;
@@ -41,20 +35,21 @@ private:
     QGroupBox *CreateArmorGroup(const GroupDesign &design, ColumnMenu *menu, WearerLabels &labels,
                                 ArmorButtons &buttons);
 
+    // One armour group of the party in its eleven slots.
+    void GetEquipmentValues(ArmorGroup group, const PartyModel &party, Reading reading);
     // The menu's popup event: remembers the slot (its tag, 1..33 across the page).
     void FlyOverPopup(TrsFlyOverButton *sender);
     // A menu entry chosen for the slot last popped up.
     void OnEquipChoose(QAction *entry);
-    // A piece changed by hand is worn by nobody until the game puts it on.
+    // The slot's wearer takes the piece off.
     void EquipChange(TrsFlyOverButton *button);
-    void ShowPiece(int slotTag);
+    void ShowPiece(int slotTag, std::uint8_t number);
 
-    // The slot of a tag, 1..33 across the page; nullptr for another.
-    ArmorPiece *Slot(int slotTag);
     TrsFlyOverButton *ArmorButton(int slotTag) const;
     QLabel *WearerLabel(int slotTag) const;
+    // The party's value of the slot's piece, or of its wearer; the slot's tag must be 1..33.
+    static const PartyValue &SlotValue(int slotTag, const char *what = "");
 
-    std::array<std::array<ArmorPiece, ArmorSlotsPerGroup>, ArmorGroupCount> slots_{};
     // Tag of the armour button whose menu was opened last; 0 before the first.
     int CurrentArmorSlot = 0;
 

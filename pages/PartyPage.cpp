@@ -14,12 +14,12 @@ using namespace PageKit;
 
 namespace {
 
-// The entry of clbUtilItems for key item 6..9, whose order differs from the list's
-// (Magic Rope, Moogle Belt, Midge Mallet, Flammie Drum).
-constexpr int UtilItemEntry(int item)
+// The key items in the order of clbUtilItems, which differs from their numbers.
+constexpr std::array<int, 4> KeyItemsListed{6, 8, 9, 7};  // Magic Rope, Moogle Belt, Midge Mallet, Flammie Drum
+
+const PartyValue &ItemValue(int item)
 {
-    constexpr int entries[] = {0, 3, 1, 2};  // Magic Rope, Flammie Drum, Moogle Belt, Midge Mallet
-    return entries[item - 6];
+    return PartyValueNamed(ToQString(ItemDefs[std::size_t(item)].key));
 }
 
 }  // namespace
@@ -30,20 +30,25 @@ void PartyPage::create()
     eGold = CreateValueBox(this,
                            {.name = "eGold",
                             .format = TrsEdit::Format::Integer,
-                            .maxValue = PartyLimits::Gold,
                             .options = TrsEdit::soMinMaxUsed | TrsEdit::soShowZero,
                             .hint = "Gold Pieces"},
                            {8, 24, 56, 22});
+    bindNumber(eGold, PartyValueNamed(QStringLiteral("gold")));
 
     gpPartyItems = CreateGroupBox(this, "gpPartyItems", "Utility Items", {8, 56, 129, 186});
-    clbUtilItems = CreateCheckList(gpPartyItems, "clbUtilItems",
-                                   {"Magic Rope", "Moogle Belt", "Midge Mallet", "Flammie Drum"}, {8, 16, 113, 56},
+    QStringList keyItems;
+    for (const int item : KeyItemsListed)
+        keyItems << ToQString(ItemDefs[std::size_t(item)].name);
+    clbUtilItems = CreateCheckList(gpPartyItems, "clbUtilItems", keyItems, {8, 16, 113, 56},
                                    "Shows which of these items the party has.");
+    connect(clbUtilItems, &QListWidget::itemChanged, this, [this](QListWidgetItem *entry) {
+        const int item = KeyItemsListed[std::size_t(clbUtilItems->row(entry))];
+        commit(ItemValue(item), std::int64_t(entry->checkState() == Qt::Checked ? 1 : 0), entry->text());
+    });
 
     const auto count = [](const char *name, const char *hint) {
         return ValueBoxSpec{.name = name,
                             .format = TrsEdit::Format::Integer,
-                            .maxValue = PartyLimits::ItemCount,
                             .maxChars = 1,
                             .options = TrsEdit::soMinMaxUsed,
                             .hint = hint};
@@ -51,22 +56,22 @@ void PartyPage::create()
     // Two columns of four rows, below the list.
     const int top = clbUtilItems->geometry().bottom() + 6;
     const auto at = [top](int column, int row) { return QPoint(12 + 58 * column, top + 23 * row); };
-    eCandy = CreateItemRow(UtilityItem::Candy, "imgCandy", "labXCandy", count("eCandy", "Candies (100 HP)"),
-                           at(0, 0));
-    eChocolate = CreateItemRow(UtilityItem::Chocolate, "imgChocolate", "labXChocolate",
-                               count("eChocolate", "Chocolate Bars (250 HP)"), at(0, 1));
-    eRoyalJam = CreateItemRow(UtilityItem::RoyalJam, "imgRoyalJam", "labXRoyalJam",
-                              count("eRoyalJam", "Royal Jam jars (Maximum HP)"), at(0, 2));
-    eMedHerbs = CreateItemRow(UtilityItem::MedicalHerb, "imgMedicalHerb", "labXMedicalHerb",
-                              count("eMedHerbs", "Medical Herbs (Cures status)"), at(0, 3));
-    eWalnut = CreateItemRow(UtilityItem::Walnut, "imgWalnut", "labXWalnut", count("eWalnut", "Faerie Walnuts (50 MP)"),
-                            at(1, 0));
-    eCupOfWishes = CreateItemRow(UtilityItem::CupOfWishes, "imgCupWishes", "labXCupWishes",
-                                 count("eCupOfWishes", "Cups of Wishes (Restores Life)"), at(1, 1));
-    eBarrels = CreateItemRow(UtilityItem::Barrel, "imgBarrel", "labXBarrel",
-                             count("eBarrels", "Barrels (Protects against damage for a limited time)"), at(1, 2));
-    eUnknownUtil = CreateItemRow(
-        UtilityItem::Unknown, "imgItemX", "labXItemX",
+    TrsEdit *eCandy = CreateItemRow(0, "imgCandy", "labXCandy", count("eCandy", "Candies (100 HP)"), at(0, 0));
+    TrsEdit *eChocolate = CreateItemRow(1, "imgChocolate", "labXChocolate",
+                                        count("eChocolate", "Chocolate Bars (250 HP)"), at(0, 1));
+    TrsEdit *eRoyalJam = CreateItemRow(2, "imgRoyalJam", "labXRoyalJam",
+                                       count("eRoyalJam", "Royal Jam jars (Maximum HP)"), at(0, 2));
+    TrsEdit *eMedHerbs = CreateItemRow(4, "imgMedicalHerb", "labXMedicalHerb",
+                                       count("eMedHerbs", "Medical Herbs (Cures status)"), at(0, 3));
+    TrsEdit *eWalnut = CreateItemRow(3, "imgWalnut", "labXWalnut", count("eWalnut", "Faerie Walnuts (50 MP)"),
+                                     at(1, 0));
+    TrsEdit *eCupOfWishes = CreateItemRow(5, "imgCupWishes", "labXCupWishes",
+                                          count("eCupOfWishes", "Cups of Wishes (Restores Life)"), at(1, 1));
+    TrsEdit *eBarrels = CreateItemRow(10, "imgBarrel", "labXBarrel",
+                                      count("eBarrels", "Barrels (Protects against damage for a limited time)"),
+                                      at(1, 2));
+    TrsEdit *eUnknownUtil = CreateItemRow(
+        UnknownItem, "imgItemX", "labXItemX",
         count("eUnknownUtil",
               "? (Can't normally get these.  Not sure exactly what they do... some kind of Healing?)"),
         at(1, 3));
@@ -76,64 +81,30 @@ void PartyPage::create()
                  eUnknownUtil});
 }
 
-TrsEdit *PartyPage::CreateItemRow(UtilityItem item, const char *pictureName, const char *markName,
-                                  const ValueBoxSpec &design, QPoint pos)
+TrsEdit *PartyPage::CreateItemRow(int item, const char *pictureName, const char *markName, const ValueBoxSpec &design,
+                                  QPoint pos)
 {
-    CreatePicture(gpPartyItems, pictureName, UtilityItemPicture(item), pos + QPoint(0, 3));
+    CreatePicture(gpPartyItems, pictureName, ItemPicture(item), pos + QPoint(0, 3));
     QLabel *mark = CreateLabel(gpPartyItems, markName, "X", pos + QPoint(19, 4));
     SetBold(mark);
     SetFontColor(mark, clGreen);
     mark->adjustSize();
-    return CreateValueBox(gpPartyItems, design, QRect(pos + QPoint(30, 0), QSize(18, 22)));
+    TrsEdit *box = CreateValueBox(gpPartyItems, design, QRect(pos + QPoint(30, 0), QSize(18, 22)));
+    bindNumber(box, ItemValue(item));
+    countBoxes_[std::size_t(item)] = box;
+    return box;
 }
 
-TrsEdit *PartyPage::ItemCountBox(int item) const
+void PartyPage::showParty(const PartyModel &party, Reading)
 {
-    switch (item) {
-    case 0: return eCandy;
-    case 1: return eChocolate;
-    case 2: return eRoyalJam;
-    case 3: return eWalnut;
-    case 4: return eMedHerbs;
-    case 5: return eCupOfWishes;
-    case 10: return eBarrels;
-    case 11: return eUnknownUtil;
-    default: return nullptr;
-    }
-}
-
-void PartyPage::load(const PartyModel &party)
-{
-    ClearControls(this);
     for (int item = 0; item < ItemKinds; ++item) {
         const int count = party.itemCounts[std::size_t(item)];
-        if (IsKeyItem(item))
-            SetTicked(clbUtilItems, UtilItemEntry(item), count > 0);
-        else
-            ItemCountBox(item)->setValue(count);
-    }
-    eGold->setValue(party.gold);
-}
-
-void PartyPage::save(PartyModel &party) const
-{
-    for (int item = 0; item < ItemKinds; ++item) {
-        int &count = party.itemCounts[std::size_t(item)];
         if (IsKeyItem(item)) {
-            count = TickedEntries(clbUtilItems) & (1u << UtilItemEntry(item)) ? 1 : 0;
+            const auto entry = std::find(KeyItemsListed.begin(), KeyItemsListed.end(), item) - KeyItemsListed.begin();
+            SetTicked(clbUtilItems, int(entry), count > 0);
         } else {
-            // The text, not the value: an emptied box counts as none.
-            bool isNumber = false;
-            const int typed = ItemCountBox(item)->text().toInt(&isNumber);
-            count = isNumber ? typed % 256 : 0;
+            showNumber(countBoxes_[std::size_t(item)], count);
         }
     }
-    party.gold = static_cast<std::uint32_t>(eGold->intValue());
-}
-
-void PartyPage::refillItems()
-{
-    // The healing items only: not the "?" item, nor the four of the list.
-    for (TrsEdit *box : {eCandy, eChocolate, eRoyalJam, eWalnut, eMedHerbs, eCupOfWishes, eBarrels})
-        box->setValue(4);
+    showNumber(eGold, party.gold);
 }

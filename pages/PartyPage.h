@@ -8,7 +8,6 @@
 class QListWidget;
 class QPoint;
 class TrsEdit;
-enum class UtilityItem;
 namespace PageKit {
 struct ValueBoxSpec;
 }
@@ -18,29 +17,17 @@ class PartyPage : public EditorPage {
 public:
     explicit PartyPage(QWidget *parent = nullptr) : EditorPage("tsPartyInfo", parent) {}
 
-    void load(const PartyModel &party) override;
-    void save(PartyModel &party) const override;
-    // Goodies' "Item Refill": four of each healing item.
-    void refillItems();
-
 protected:
     void create() override;
+    void showParty(const PartyModel &party, Reading reading) override;
 
 private:
-    TrsEdit *CreateItemRow(UtilityItem item, const char *pictureName, const char *markName,
-                           const PageKit::ValueBoxSpec &design, QPoint pos);
-    // The count box of item number 0..5, 10 or 11; nullptr for the key items.
-    TrsEdit *ItemCountBox(int item) const;
+    TrsEdit *CreateItemRow(int item, const char *pictureName, const char *markName, const PageKit::ValueBoxSpec &design,
+                           QPoint pos);
 
     TrsEdit *eGold = nullptr;
     QWidget *gpPartyItems = nullptr;
     QListWidget *clbUtilItems = nullptr;
-    TrsEdit *eCandy = nullptr;
-    TrsEdit *eChocolate = nullptr;
-    TrsEdit *eRoyalJam = nullptr;
-    TrsEdit *eMedHerbs = nullptr;
-    TrsEdit *eWalnut = nullptr;
-    TrsEdit *eCupOfWishes = nullptr;
-    TrsEdit *eBarrels = nullptr;
-    TrsEdit *eUnknownUtil = nullptr;
+    // By item number: the count boxes of items 0..5, 10 and 11; none for the key items.
+    std::array<TrsEdit *, ItemKinds> countBoxes_{};
 };

@@ -20,6 +20,10 @@ namespace {
 constexpr std::array<const char *, WeaponCount> WeaponCaptions{
     "Claw:", "Sword:", "Axe:", "Spear:", "Whip:", "Bow:", "Boomerang:", "Javelin:",
 };
+// Each weapon's values are KEY.level and KEY.holder.
+constexpr std::array<const char *, WeaponCount> WeaponKeys{
+    "claw", "sword", "axe", "spear", "whip", "bow", "boomerang", "javelin",
+};
 
 }  // namespace
 
@@ -55,12 +59,11 @@ void WeaponsPage::create()
         TrsEdit *level = CreateValueBox(gpWeapons,
                                        {.name = "eLevWeapon" + n,
                                         .format = TrsEdit::Format::Integer,
-                                        .minValue = 1,
-                                        .maxValue = HighestLevelIndex + 1,
                                         .maxChars = 1,
                                         .options = TrsEdit::soMinMaxUsed,
                                         .hint = "The level of each weapon."},
                                        QRect(pos + QPoint(124, 0), QSize(17, 22)));
+        bindNumber(level, PartyValueNamed(QLatin1String(WeaponKeys[std::size_t(w)]) + QStringLiteral(".level")));
         level->setValue(1);
         WeaponRows[std::size_t(w)] = {picture, name, level};
     }
@@ -104,16 +107,11 @@ void WeaponsPage::CreateWeaponsMenu()
     pWeaponEquippedSprite->setEnabled(false);
 }
 
-void WeaponsPage::load(const PartyModel &party)
+void WeaponsPage::showParty(const PartyModel &party, Reading)
 {
-    pWeaponEquippedGirl->setEnabled(party.characters[1].present);
-    pWeaponEquippedSprite->setEnabled(party.characters[2].present);
+    pWeaponEquippedGirl->setEnabled(party.character(Character::Girl).present);
+    pWeaponEquippedSprite->setEnabled(party.character(Character::Sprite).present);
     GetWeaponValues(party);
-}
-
-void WeaponsPage::save(PartyModel &party) const
-{
-    PutWeaponValues(party);
 }
 
 void WeaponsPage::GetWeaponValues(const PartyModel &party)
@@ -122,7 +120,6 @@ void WeaponsPage::GetWeaponValues(const PartyModel &party)
         const PartyWeapon &weapon = party.weapons[std::size_t(w)];
         const TWeaponRow &row = WeaponRows[std::size_t(w)];
         if (!weapon.owned) {
-            holders_[std::size_t(w)] = 0;
             row.imgEquipped->hide();
             row.eLev->setValue(0);
             row.eLev->setEnabled(false);
@@ -133,55 +130,21 @@ void WeaponsPage::GetWeaponValues(const PartyModel &party)
         row.eLev->setEnabled(true);
         BlankWearerImage(row.imgEquipped);
         row.imgEquipped->show();
-        row.eLev->setValue(weapon.level);
+        showNumber(row.eLev, weapon.level);
         row.labName->setText(ToQString(WeaponName(w, weapon.level - 1)) + ":");
         SetFontColor(row.labName, clBlack);
-        holders_[std::size_t(w)] = weapon.holder;
         DrawWearerImage(row.imgEquipped, weapon.holder);
-    }
-}
-
-void WeaponsPage::PutWeaponValues(PartyModel &party) const
-{
-    for (int w = 0; w < WeaponCount; ++w) {
-        const TWeaponRow &row = WeaponRows[std::size_t(w)];
-        PartyWeapon &weapon = party.weapons[std::size_t(w)];
-        // The box's own state: the page itself may be disabled while the window has no file.
-        weapon.owned = row.eLev->isEnabledTo(row.eLev->parentWidget());
-        weapon.level = weapon.owned ? static_cast<int>(std::clamp<long long>(row.eLev->intValue(), 1,
-                                                                             HighestLevelIndex + 1))
-                                    : 1;
-        weapon.holder = weapon.owned ? holders_[std::size_t(w)] : 0;
     }
 }
 
 void WeaponsPage::OnWeaponEquipChoose(QAction *entry)
 {
-    if (popupRow_ < 0)
+    if (popupRow_ < 0 || WeaponRows[std::size_t(popupRow_)].imgEquipped->isHidden())
         return;
-    QLabel *image = WeaponRows[std::size_t(popupRow_)].imgEquipped;
-    if (image->isHidden())
-        return;
-    const int code = entry->data().toInt();
-    int &holder = holders_[std::size_t(popupRow_)];
-    if (code == holder)
-        return;
-    ReleaseWearer(code);
-    BlankWearerImage(image);
-    holder = code;
-    DrawWearerImage(image, code);
-}
-
-void WeaponsPage::ReleaseWearer(int code)
-{
-    if (code == 0)
-        return;
-    for (int w = 0; w < WeaponCount; ++w) {
-        if (holders_[std::size_t(w)] == code) {
-            holders_[std::size_t(w)] = 0;
-            BlankWearerImage(WeaponRows[std::size_t(w)].imgEquipped);
-        }
-    }
+    // The party lets the new holder go of the weapon they held; the pictures follow it.
+    commit(PartyValueNamed(QLatin1String(WeaponKeys[std::size_t(popupRow_)]) + QStringLiteral(".holder")),
+           std::int64_t(entry->data().toInt()),
+           QString(WeaponCaptions[std::size_t(popupRow_)]).chopped(1) + QStringLiteral(" holder"));
 }
 
 void WeaponsPage::BlankWearerImage(QLabel *image)

@@ -1,6 +1,6 @@
 #pragma once
 // The "Weapons" page: the eight weapons of the ring with holder, name and level, the holder
-// menu and the repair button. Each row's holder is kept here; the pictures only show it.
+// menu and the repair button. The party holds each weapon's holder; the pictures show it.
 
 #include "pages/EditorPage.h"
 
@@ -17,13 +17,6 @@ class WeaponsPage : public EditorPage {
 public:
     explicit WeaponsPage(QWidget *parent = nullptr) : EditorPage("tsWeaponInfo", parent) {}
 
-    void load(const PartyModel &party) override;
-    void save(PartyModel &party) const override;
-
-    // The eight rows between the model and the page.
-    void GetWeaponValues(const PartyModel &party);
-    void PutWeaponValues(PartyModel &party) const;
-
     QPushButton *repairButton() const { return btnWeaponFix; }
 
 signals:
@@ -32,12 +25,13 @@ signals:
 
 protected:
     void create() override;
+    void showParty(const PartyModel &party, Reading reading) override;
 
 private:
+    // The eight rows of the party's weapon ring.
+    void GetWeaponValues(const PartyModel &party);
     void CreateWeaponsMenu();
     void OnWeaponEquipChoose(QAction *entry);
-    // Takes the holder off every row that shows it; 0 takes nobody off.
-    void ReleaseWearer(int code);
     void BlankWearerImage(QLabel *image);
     void DrawWearerImage(QLabel *image, int code);
 
@@ -48,8 +42,6 @@ private:
         TrsEdit *eLev;        // eLevWeapon<n>
     };
     std::array<TWeaponRow, WeaponCount> WeaponRows{};
-    // Who holds each weapon: 0 nobody, 1 Boy, 2 Girl, 3 Sprite.
-    std::array<int, WeaponCount> holders_{};
     // The row whose picture pWeapons was opened on last; -1 before the first.
     int popupRow_ = -1;
 

@@ -3,6 +3,7 @@
 #include "state/AllOrNothingWrite.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <new>
 #include <system_error>
@@ -50,6 +51,18 @@ bool WriteSaveState(const QString &path, const StateBuffer &state, QString *reas
         return false;
     }
     return write(encoded);
+}
+
+bool CanWriteSaveState(const QString &path, QString *reason)
+{
+    // In QSaveFile's own words, which the write would give.
+    const QFileInfo file(path);
+    if (file.exists() && !file.isWritable()) {
+        if (reason)
+            *reason = QStringLiteral("Existing file %1 is not writable").arg(path);
+        return false;
+    }
+    return true;
 }
 
 std::filesystem::path FileSystemPath(const QString &path)

@@ -22,6 +22,10 @@ StateReading ReadSaveState(const QString &path);
 // the system's words.
 bool WriteSaveState(const QString &path, const StateBuffer &state, QString *reason = nullptr);
 
+// Whether WriteSaveState can replace the file, as far as can be told without writing: the
+// file must be writable. On refusal, reason says why in the system's words.
+bool CanWriteSaveState(const QString &path, QString *reason = nullptr);
+
 // The last-write time at full precision; none when there is no such regular file.
 std::optional<FileTime> FileAge(const QString &path);
 // Whether the file was written after since (at any time when since is none) and now holds

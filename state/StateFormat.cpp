@@ -31,3 +31,8 @@ QString StateFormat::describe() const
         parts << QStringLiteral("RASTATE");
     return parts.join(QStringLiteral(", "));
 }
+
+bool SameKindOfState(const StateFormat &open, const StateFormat &target)
+{
+    return open.family == target.family;
+}

@@ -49,6 +49,10 @@ struct StateFormat {
     QString describe() const;
 };
 
+// Whether a state of the open format may be written over a file of the target's: its
+// emulator would take it in place of the one it wrote there.
+bool SameKindOfState(const StateFormat &open, const StateFormat &target);
+
 // "ZSNES", "snes9x", "RetroArch" or "Mesen 2".
 QString FamilyName(StateFamily family);
 

@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <cerrno>
+#include <cstdio>
+
 namespace {
 
 QString CommandName(const char *argv0)
@@ -44,4 +47,20 @@ int ReportBadUsage(const char *argv0, const QString &problem)
     const QString name = CommandName(argv0);
     QTextStream(stderr) << name << ": " << problem << " Try '" << name << " --help' for more information.\n";
     return BadUsageStatus;
+}
+
+int ReportRefusal(const char *argv0, const QString &file, const QString &why)
+{
+    QTextStream(stderr) << CommandName(argv0) << ": " << file << ": " << why << '\n';
+    return RefusedStatus;
+}
+
+bool FinishStandardOutput(const char *argv0)
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    const QString reason = errno != 0 ? qt_error_string(errno) : QStringLiteral("write error");
+    QTextStream(stderr) << CommandName(argv0) << ": standard output: " << reason << '\n';
+    return false;
 }

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+constexpr int RefusedStatus = 1;
 constexpr int BadUsageStatus = 2;
 
 // Adds --help and --version to the parser's options and parses argv. Returns the status to end
@@ -16,3 +17,11 @@ std::optional<int> AnswerCommandLine(QCommandLineParser &parser, int &argc, char
 
 // Tells a usage error the parser cannot see (a wrong count of files) the way it tells its own.
 int ReportBadUsage(const char *argv0, const QString &problem);
+
+// Tells why the program refuses to go on with a file: "PROGRAM: FILE: why" on standard error.
+// Returns RefusedStatus.
+int ReportRefusal(const char *argv0, const QString &file, const QString &why);
+
+// Flushes standard output; false, with the reason on standard error, when what was printed
+// could not all be written (a full disk, a closed pipe).
+bool FinishStandardOutput(const char *argv0);

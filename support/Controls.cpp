@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QListWidget>
+#include <QSignalBlocker>
 
 void ShowInfo(const QString &message)
 {
@@ -20,6 +21,8 @@ void ClearControls(QWidget *container)
         if (!control)
             continue;
         ClearControls(control);
+        // Blanking is no edit: whoever listens for the user's changes hears nothing of it.
+        const QSignalBlocker quiet(control);
         if (auto *valueBox = qobject_cast<TrsEdit *>(control)) {
             // The box's own rules apply: the value may be clamped to its limits.
             valueBox->setValue(0);

@@ -77,6 +77,19 @@ private:
     bool seen_ = false;
 };
 
+QMessageBox::StandardButtons standardButtons(MessageBox::Buttons buttons)
+{
+    switch (buttons) {
+    case MessageBox::Buttons::Ok:
+        return QMessageBox::Ok;
+    case MessageBox::Buttons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case MessageBox::Buttons::SaveDiscardCancel:
+        return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
 // "ZS?" from "*.ZS?" cannot be a default suffix; "zst" from "*.zst" can.
 QString plainExtension(const QString &defaultExt)
 {
@@ -103,11 +116,14 @@ MessageBox::Answer MessageBox::show(QWidget *parent, Kind kind, const QString &t
         queued.unexpected.append(QStringLiteral("message box \"%1\"").arg(text));
         // Also for programs that run the window without a test to fail, such as the benchmark.
         qWarning("MessageBox: unexpected box answered without showing it: %s", qPrintable(text));
-        return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+        switch (buttons) {
+        case Buttons::Ok: return Answer::Ok;
+        case Buttons::YesNo: return Answer::No;
+        case Buttons::SaveDiscardCancel: return Answer::Cancel;
+        }
     }
 
-    QMessageBox box(iconOf(kind), title.isEmpty() ? titleOf(kind) : title, text,
-                    buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    QMessageBox box(iconOf(kind), title.isEmpty() ? titleOf(kind) : title, text, standardButtons(buttons), parent);
     CloseWithoutButtonWatch closeWatch(box);
     const int result = box.exec();
     if (closeWatch.seen())
@@ -119,6 +135,12 @@ MessageBox::Answer MessageBox::show(QWidget *parent, Kind kind, const QString &t
         return Answer::Yes;
     case QMessageBox::No:
         return Answer::No;
+    case QMessageBox::Save:
+        return Answer::Save;
+    case QMessageBox::Discard:
+        return Answer::Discard;
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
     default:
         return Answer::Closed;
     }

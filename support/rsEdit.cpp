@@ -127,14 +127,14 @@ void TrsEdit::setValue(double value)
 
 void TrsEdit::commit()
 {
-    if (!isNumber())
-        return;
-    const QString digits = numberChars(text());
-    bool readable = false;
-    const double typed = (digits.isEmpty() ? QStringLiteral("0") : digits).toDouble(&readable);
-    value_ = normalized(readable ? typed : 0);
-    // Always re-shown, even for an unchanged value, so the typed form gives way.
-    setText(formatted(value_));
+    if (isNumber()) {
+        const QString digits = numberChars(text());
+        bool readable = false;
+        const double typed = (digits.isEmpty() ? QStringLiteral("0") : digits).toDouble(&readable);
+        value_ = normalized(readable ? typed : 0);
+        // Always re-shown, even for an unchanged value, so the typed form gives way.
+        setText(formatted(value_));
+    }
     emit committed();
 }
 
@@ -252,6 +252,21 @@ void TrsEdit::insertTyped(const QString &input)
 void TrsEdit::pasteFiltered(QClipboard::Mode mode)
 {
     insertTyped(QGuiApplication::clipboard()->text(mode));
+}
+
+bool TrsEdit::event(QEvent *event)
+{
+    // Typing in the box is taken back in the box; once there is none left, Undo and Redo go to
+    // the window, which takes back whole edits.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->matches(QKeySequence::Undo) && !isUndoAvailable())
+            || (key->matches(QKeySequence::Redo) && !isRedoAvailable())) {
+            event->ignore();
+            return false;
+        }
+    }
+    return QLineEdit::event(event);
 }
 
 void TrsEdit::keyPressEvent(QKeyEvent *event)

@@ -54,13 +54,15 @@ public:
     // Stores the value (clamped under soMinMaxUsed) and shows it, also when the box already
     // holds it, so that text typed and not yet committed never outlives a value set anew.
     void setValue(double value);
-    // Takes the typed text as the value, as leaving the box or pressing Enter does.
+    // Takes the typed text as the value (or, in the text format, as the text), as leaving the
+    // box or pressing Enter does.
     void commit();
 
 signals:
     void committed();
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;

@@ -4,6 +4,8 @@
 #include "app/pictures/PictureKit.h"
 #include "app/pictures/Pictures.h"
 
+#include "game/GameDefs.h"
+
 #include <QPainter>
 
 namespace {
@@ -183,25 +185,18 @@ void DrawUnknown(QPainter &painter)
 
 }  // namespace
 
-QIcon UtilityItemPicture(UtilityItem item)
+QIcon ItemPicture(int item)
 {
+    // By item number; the four key items are ticked in a list and have no picture.
     switch (item) {
-    case UtilityItem::Candy:
-        return PaintedIcon(DrawCandy);
-    case UtilityItem::Chocolate:
-        return PaintedIcon(DrawChocolate);
-    case UtilityItem::RoyalJam:
-        return PaintedIcon(DrawRoyalJam);
-    case UtilityItem::MedicalHerb:
-        return PaintedIcon(DrawMedicalHerb);
-    case UtilityItem::Walnut:
-        return PaintedIcon(DrawWalnut);
-    case UtilityItem::CupOfWishes:
-        return PaintedIcon(DrawCupOfWishes);
-    case UtilityItem::Barrel:
-        return PaintedIcon(DrawBarrel);
-    case UtilityItem::Unknown:
-        return PaintedIcon(DrawUnknown);
+    case 0: return PaintedIcon(DrawCandy);
+    case 1: return PaintedIcon(DrawChocolate);
+    case 2: return PaintedIcon(DrawRoyalJam);
+    case 3: return PaintedIcon(DrawWalnut);
+    case 4: return PaintedIcon(DrawMedicalHerb);
+    case 5: return PaintedIcon(DrawCupOfWishes);
+    case 10: return PaintedIcon(DrawBarrel);
+    case UnknownItem: return PaintedIcon(DrawUnknown);
+    default: return {};
     }
-    return {};
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A main window whose pages are filled from a save state, opened as a file named on the
-// command line, and written back into the document by the page pass of a save, without
-// writing the file. The window's settings and the file go to temporary folders. A question
-// the window asks is answered in test mode: the tests' cleanup fails on it.
+// command line, and saved by File > Save. The window's settings, the file and its backups go
+// to temporary folders. A question the window asks is answered in test mode: the tests'
+// cleanup fails on it.
 
 #include "app/MainWindow.h"
 #include "WindowControl.h"
@@ -22,8 +22,10 @@ public:
     PagePassFixture()
     {
         MessageBox::setTestMode(true);
-        if (settingsDir_.isValid() && filesDir_.isValid() && UseOwnSettingsStore(settingsDir_.path()))
+        if (settingsDir_.isValid() && filesDir_.isValid() && UseOwnSettingsStore(settingsDir_.path())) {
             window_ = std::make_unique<TfmMain>();
+            window_->setBackupFolder(filesDir_.filePath(QStringLiteral("backups")));
+        }
     }
 
     bool isValid() const { return window_ != nullptr; }
@@ -36,7 +38,7 @@ public:
         const QString path = filesDir_.filePath(QStringLiteral("Pages.ZST"));
         if (!SaveStateFile(path, state, state.length()))
             qFatal("cannot write %s", qPrintable(path));
-        window_->OpenNamedFile(path);
+        window_->openFile(path);
         if (!window_->document().isOpen())
             qFatal("the state did not open");
     }
@@ -48,9 +50,11 @@ public:
             qFatal("cannot write %s", qPrintable(path));
         action("mFileReload")->trigger();
     }
+    // What File > Save wrote.
     const StateBuffer &save() const
     {
-        window_->SaveScreens();
+        if (!window_->save())
+            qFatal("the state was not saved");
         return window_->document().state();
     }
 

@@ -7,6 +7,26 @@
 
 #include <QtGlobal>
 
+// The window's title as the window system shows it: "[*]" marks where "*" goes while the
+// document has unsaved edits.
+inline QString ShownTitle(const QWidget &window)
+{
+    QString title = window.windowTitle();
+    return title.replace(QStringLiteral("[*]"), window.isWindowModified() ? QStringLiteral("*") : QString());
+}
+
+// A value entered in a box as a user enters it: typed in full, then taken as the box is left.
+inline void Enter(TrsEdit *box, double value)
+{
+    box->setValue(value);
+    box->commit();
+}
+inline void EnterText(TrsEdit *box, const QString &text)
+{
+    box->setText(text);
+    box->commit();
+}
+
 template <typename T>
 T *ControlOf(const TfmMain &window, const QString &name)
 {

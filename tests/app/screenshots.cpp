@@ -171,7 +171,7 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
     bool ok = Save(window.grab(), folder, "window-empty.png");
 
-    window.OpenNamedFile(statePath);
+    window.openFile(statePath);
     if (!window.document().isOpen()) {
         QTextStream(stderr) << "the window did not open " << statePath << "\n";
         return 1;

@@ -108,7 +108,7 @@ QString TestBackups::backupDifference(const QList<QByteArray> &expected, const Q
 
 void TestBackups::saveWithGold(std::uint32_t gold) const
 {
-    f->control<TrsEdit>("eGold")->setValue(gold);
+    Enter(f->control<TrsEdit>("eGold"), gold);
     f->trigger("mFileSave");
 }
 
@@ -212,7 +212,7 @@ void TestBackups::failedSaveSaysWhy()
         QSKIP("this platform cannot limit the length of a file");
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     saveWithGold(2);
-    QCOMPARE(TakeTexts(), QStringList{SaveFailed + "\n" + qt_error_string(EFBIG)});
+    QCOMPARE(TakeTexts(), QStringList{SaveFailed + "\n" + qt_error_string(EFBIG) + "\n\n" + path});
     QCOMPARE(FileDifference(path, BytesOf(DemoWithGold(1))), "same");
     QCOMPARE(QDir(f->path(".")).entryList(QDir::Files), QStringList{"Game.ZST"});
 }

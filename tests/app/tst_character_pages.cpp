@@ -124,7 +124,7 @@ void TestCharacterPages::experienceSaved()
     f->load(party.buffer());
 
     if (entered >= 0)
-        f->box("e" + Who[character] + "Exp")->setValue(entered);
+        Enter(f->box("e" + Who[character] + "Exp"), entered);
     const StateBuffer &state = f->save();
     QCOMPARE(GetFieldNumber(state, ExperienceField[character]), saved);
     // The level is the game's to work out.

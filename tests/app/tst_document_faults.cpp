@@ -76,7 +76,7 @@ void TestDocumentFaults::watchWaitsForSavesQuestion()
     QFETCH(bool, rewrittenWithParty);
     const QString path = f->writeState("Played.ZST", StateBuilder::demo());
     f->open(path);
-    f->control<TrsEdit>("eGold")->setValue(4321);
+    Enter(f->control<TrsEdit>("eGold"), 4321);
     StateBuffer outside = DemoWithGold(999);
     if (!rewrittenWithParty)
         QVERIFY(WriteByteAt(outside, PartyFlagAddress(0), 0));
@@ -127,7 +127,7 @@ void TestDocumentFaults::saveAsRefusesWhatIsNoSaveState()
     const QString path = f->writeState("Game.zst", StateBuilder::demo());
     const QString chosen = f->writeFile("notes.txt", target);
     f->open(path);
-    f->control<TrsEdit>("eGold")->setValue(77);
+    Enter(f->control<TrsEdit>("eGold"), 77);
 
     TFileDialog::setNextFileName(chosen);
     MessageBox::setNextAnswer(taken ? MessageBox::Answer::Yes : MessageBox::Answer::Ok);
@@ -141,8 +141,9 @@ void TestDocumentFaults::saveAsRefusesWhatIsNoSaveState()
         QCOMPARE(f->window().document().path(), chosen);
     } else {
         QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
-        QCOMPARE(shown[0].text, "Couldn't Save As: notes.txt is not a ZSNES save state.  Save As writes only into a "
-                                "save state of the same emulator as the open one.");
+        QCOMPARE(shown[0].text, "Couldn't Save As: notes.txt is not a save state of the same emulator and kind as the "
+                                "open one (unrecognised, read as a ZSNES state).  Save As writes only into such a "
+                                "state.\nIt holds no save state Quernwick knows.");
         QCOMPARE(DocumentFixture::readFile(chosen), target);
         QCOMPARE(f->window().document().path(), path);
     }
@@ -162,6 +163,7 @@ void TestDocumentFaults::droppedFolderChangesNothing()
     QVERIFY(!enter.isAccepted());
     QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&f->window(), &dropped);
+    QCoreApplication::processEvents();
 
     QCOMPARE(MessageBox::takeShown().size(), 0);
     QVERIFY(f->commandsEnabled());

@@ -62,16 +62,12 @@ private slots:
 
     void openShowsAUsableState_data();
     void openShowsAUsableState();
-    void unusableStateLeavesNoDocument_data();
-    void unusableStateLeavesNoDocument();
-    void unreadableFileLeavesNoDocument_data();
-    void unreadableFileLeavesNoDocument();
+    void failedOpenKeepsTheDocument_data();
+    void failedOpenKeepsTheDocument();
+    void unusableStateWithoutDocumentShowsNone();
     void cancelledOpenChangesNothing();
     void dialogsStartInTheDefaultFolder();
-    void otherSendersDoNothing_data();
-    void otherSendersDoNothing();
     void reloadKeepsThePageAndReadsTheFileAgain();
-    void failedReloadKeepsTheDocument();
     void recentFileOpens();
     void deletedRecentFileStaysInTheList();
     void commandLineOpensLikeARecentFile_data();
@@ -124,7 +120,7 @@ void TestDocumentLife::openShowsAUsableState()
 
     f->open(path);
     QCOMPARE(TakeShown(), Shown{});
-    QCOMPARE(f->window().windowTitle(), "Quernwick - Mid Game.zs1");
+    QCOMPARE(ShownTitle(f->window()), "Quernwick - Mid Game.zs1");
     QVERIFY(f->commandsEnabled());
     QCOMPARE(f->currentPage(), "tsPartyInfo");
     QCOMPARE(f->text("eBoyName"), "RANDI");
@@ -132,81 +128,111 @@ void TestDocumentLife::openShowsAUsableState()
     QCOMPARE(f->window().document().path(), path);
     QCOMPARE(f->window().document().fileTime(), DocumentFixture::fileTime(path));
     QCOMPARE(BytesOf(f->window().document().state()), DocumentFixture::readFile(path));
-    QCOMPARE(f->window().MRUList, QStringList({path, first}));
+    QCOMPARE(f->window().MRUList(), QStringList({path, first}));
     QCOMPARE(f->action("mFileMRU1")->text(), "&1 " + path);
 }
 
-void TestDocumentLife::unusableStateLeavesNoDocument_data()
+void TestDocumentLife::failedOpenKeepsTheDocument_data()
 {
     QTest::addColumn<QByteArray>("command");
-    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<std::optional<QByteArray>>("bytes");  // none: no file; an empty array: a folder
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("unusable");
 
     StateBuilder noBoy(7);
     noBoy.setAbsent(0);
     const QByteArray demo = BytesOf(StateBuilder::demo());
-    QTest::newRow("Boy absent") << QByteArray("mFileOpen") << BytesOf(noBoy.buffer());
-    QTest::newRow("cut before the Boy's party flag") << QByteArray("mFileOpen") << demo.left(HoldsTheBoy - 1);
-    QTest::newRow("empty file") << QByteArray("mFileOpen") << QByteArray();
-    QTest::newRow("reload: Boy absent") << QByteArray("mFileReload") << BytesOf(noBoy.buffer());
+    const auto warning = int(MessageBox::Kind::Warning);
+    const auto information = int(MessageBox::Kind::Information);
+    const QByteArray open = "mFileOpen";
+    QTest::newRow("Boy absent") << open << "Other.ZST" << std::optional(BytesOf(noBoy.buffer())) << warning << Unusable
+                                << true;
+    QTest::newRow("cut before the Boy's party flag") << open << "Other.ZST" << std::optional(demo.left(HoldsTheBoy - 1))
+                                                     << warning << Unusable << true;
+    QTest::newRow("empty file") << open << "Other.ZST" << std::optional(QByteArray("")) << warning << Unusable << true;
+    QTest::newRow("missing file") << open << "Missing.ZST" << std::optional<QByteArray>() << information << LoadFailed
+                                  << false;
+    QTest::newRow("a folder") << open << "Folder.ZST" << std::optional(QByteArray()) << information << LoadFailed
+                              << false;
+    QTest::newRow("reload: Boy absent") << QByteArray("mFileReload") << "State.ZST"
+                                        << std::optional(BytesOf(noBoy.buffer())) << warning << Unusable << true;
+    QTest::newRow("reload: gone") << QByteArray("mFileReload") << "State.ZST" << std::optional<QByteArray>()
+                                  << warning << ReloadFailed << false;
 }
 
-void TestDocumentLife::unusableStateLeavesNoDocument()
+void TestDocumentLife::failedOpenKeepsTheDocument()
 {
     QFETCH(QByteArray, command);
-    QFETCH(QByteArray, bytes);
+    QFETCH(QString, fileName);
+    QFETCH(std::optional<QByteArray>, bytes);
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    QFETCH(bool, unusable);
     const QString path = f->writeState("State.ZST", StateBuilder::demo());
     f->open(path);
-    QVERIFY(f->commandsEnabled());
+    f->showPage("tsWeaponInfo");
+    // An edit not yet saved, which must survive.
+    auto *gold = f->control<TrsEdit>("eGold");
+    Enter(gold, 777);
+    gold->commit();
+    QVERIFY(f->window().document().isModified());
+    const QString statusBefore = f->statusText();
 
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-    file.close();
+    const QString failed = f->path(fileName);
+    QFile::remove(failed);
+    if (bytes && bytes->isNull()) {
+        QVERIFY(QDir().mkdir(failed));
+    } else if (bytes) {
+        QFile file(failed);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size());
+    }
+    // Edits are given up only for a file that opens.
+    MessageBox::setNextAnswer(MessageBox::Answer::Discard);
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     if (command == "mFileOpen")
-        f->open(path);
+        f->window().openFile(failed);
     else
         f->trigger(command);
 
-    QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Warning, Unusable, MessageBox::Buttons::Ok}}));
+    QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Warning, "Save changes to State.ZST?",
+                                  MessageBox::Buttons::SaveDiscardCancel},
+                                 {MessageBox::Kind(kind), message + "\n\n" + QDir::toNativeSeparators(failed),
+                                  MessageBox::Buttons::Ok}}));
+    QCOMPARE(f->statusText(), unusable ? "Unusable save-state selected!  Try a different one." : statusBefore);
+    // The document open before is still open, edits and all, and still shown.
+    QVERIFY(f->window().document().isOpen());
+    QCOMPARE(f->window().document().path(), path);
+    QVERIFY(f->window().document().isModified());
+    QVERIFY(f->commandsEnabled());
+    // A reload that fails leaves the caption saying so until the next reading.
+    QCOMPARE(ShownTitle(f->window()),
+             command == "mFileReload" ? "Quernwick - Reloading State.ZST*" : "Quernwick - State.ZST*");
+    QCOMPARE(f->currentPage(), "tsWeaponInfo");
+    QCOMPARE(f->text("eGold"), "777");
+    QCOMPARE(f->window().MRUList(), QStringList{path});
+}
+
+void TestDocumentLife::unusableStateWithoutDocumentShowsNone()
+{
+    StateBuilder noBoy(7);
+    noBoy.setAbsent(0);
+    const QString path = f->writeState("NoBoy.ZST", noBoy.buffer());
+    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+    f->open(path);
+
+    QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Warning, Unusable + "\n\n" + QDir::toNativeSeparators(path),
+                                  MessageBox::Buttons::Ok}}));
     QCOMPARE(f->statusText(), "Unusable save-state selected!  Try a different one.");
     QVERIFY(!f->window().document().isOpen());
     QVERIFY(f->commandsDisabled());
-    QCOMPARE(f->window().windowTitle(), "Quernwick");
+    QCOMPARE(ShownTitle(f->window()), "Quernwick");
     QCOMPARE(f->text("eBoyName"), "");
     QCOMPARE(f->text("eGold"), "0");
-    QCOMPARE(f->window().MRUList, QStringList{path});
-
-    // Nothing is left that Save could write.
-    f->window().SaveFile(f->action("mFileSave"));
-    QCOMPARE(FileDifference(path, bytes), "same");
-}
-
-void TestDocumentLife::unreadableFileLeavesNoDocument_data()
-{
-    QTest::addColumn<QString>("fileName");
-    QTest::addColumn<bool>("isFolder");
-    QTest::newRow("missing file") << "Missing.ZST" << false;
-    QTest::newRow("a folder") << "Folder.ZST" << true;
-}
-
-void TestDocumentLife::unreadableFileLeavesNoDocument()
-{
-    QFETCH(QString, fileName);
-    QFETCH(bool, isFolder);
-    const QString usable = f->writeState("Usable.ZST", StateBuilder::demo());
-    f->open(usable);
-    const QString path = f->path(fileName);
-    if (isFolder)
-        QVERIFY(QDir().mkdir(path));
-
-    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
-    f->open(path);
-    QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Information, LoadFailed, MessageBox::Buttons::Ok}}));
-    QVERIFY(!f->window().document().isOpen());
-    QVERIFY(f->commandsDisabled());
-    // The caption is left as it was.
-    QCOMPARE(f->window().windowTitle(), "Quernwick - Usable.ZST");
-    QCOMPARE(f->window().MRUList, QStringList{usable});
+    QCOMPARE(f->window().MRUList(), QStringList{});
+    // Nothing is there that Save could write.
+    QVERIFY(!f->window().save());
 }
 
 void TestDocumentLife::cancelledOpenChangesNothing()
@@ -220,7 +246,7 @@ void TestDocumentLife::cancelledOpenChangesNothing()
     f->open(QString());
     QCOMPARE(TFileDialog::takeExecuted().size(), 1);
     QCOMPARE(TakeShown(), Shown{});
-    QCOMPARE(f->window().windowTitle(), "Quernwick - Kept.ZST");
+    QCOMPARE(ShownTitle(f->window()), "Quernwick - Kept.ZST");
     QCOMPARE(BytesOf(f->window().document().state()), bytes);
     QCOMPARE(f->window().document().path(), path);
     QCOMPARE(f->currentPage(), "tsArmor");
@@ -247,33 +273,6 @@ void TestDocumentLife::dialogsStartInTheDefaultFolder()
     QCOMPARE(TakeShown(), Shown{});
 }
 
-void TestDocumentLife::otherSendersDoNothing_data()
-{
-    QTest::addColumn<QByteArray>("sender");
-    QTest::newRow("File menu title") << QByteArray("mFile");
-    QTest::newRow("Exit") << QByteArray("mFileExit");
-    QTest::newRow("no sender") << QByteArray();
-}
-
-void TestDocumentLife::otherSendersDoNothing()
-{
-    QFETCH(QByteArray, sender);
-    const QString path = f->writeState("Open.ZST", StateBuilder::demo());
-    f->open(path);
-    // What a reload would read, and what a save would overwrite.
-    const QByteArray rewritten = BytesOf(DemoWithGold(1));
-    f->rewriteLater(path, DemoWithGold(1), 1s);
-    TFileDialog::takeExecuted();
-
-    QObject *item = sender.isEmpty() ? nullptr : f->action(sender.constData());
-    f->window().mFileOpenClick(item);
-    f->window().SaveFile(item);
-    QCOMPARE(TFileDialog::takeExecuted().size(), 0);
-    QCOMPARE(TakeShown(), Shown{});
-    QCOMPARE(f->text("eGold"), "123456");
-    QCOMPARE(FileDifference(path, rewritten), "same");
-}
-
 void TestDocumentLife::reloadKeepsThePageAndReadsTheFileAgain()
 {
     const QString path = f->writeState("Reload.ZST", StateBuilder::demo());
@@ -285,25 +284,9 @@ void TestDocumentLife::reloadKeepsThePageAndReadsTheFileAgain()
     QCOMPARE(TakeShown(), Shown{});
     QCOMPARE(f->currentPage(), "tsBoyInfo");
     QCOMPARE(f->text("eGold"), "777");
-    QCOMPARE(f->window().windowTitle(), "Quernwick - Reload.ZST");
+    QCOMPARE(ShownTitle(f->window()), "Quernwick - Reload.ZST");
     QCOMPARE(f->window().document().fileTime(), DocumentFixture::fileTime(path));
     QVERIFY(f->commandsEnabled());
-}
-
-void TestDocumentLife::failedReloadKeepsTheDocument()
-{
-    const QString path = f->writeState("Gone.ZST", StateBuilder::demo());
-    f->open(path);
-    const QByteArray bytes = BytesOf(f->window().document().state());
-    QVERIFY(QFile::remove(path));
-
-    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
-    f->trigger("mFileReload");
-    QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Warning, ReloadFailed, MessageBox::Buttons::Ok}}));
-    QCOMPARE(BytesOf(f->window().document().state()), bytes);
-    QCOMPARE(f->text("eGold"), "123456");
-    QVERIFY(f->commandsEnabled());
-    QCOMPARE(f->window().windowTitle(), "Quernwick - Reloading Gone.ZST");
 }
 
 void TestDocumentLife::recentFileOpens()
@@ -321,7 +304,7 @@ void TestDocumentLife::recentFileOpens()
     QCOMPARE(f->text("eGold"), "1");
     QCOMPARE(f->currentPage(), "tsPartyInfo");
     QCOMPARE(f->window().document().path(), first);
-    QCOMPARE(f->window().MRUList, QStringList({first, second}));
+    QCOMPARE(f->window().MRUList(), QStringList({first, second}));
 }
 
 void TestDocumentLife::deletedRecentFileStaysInTheList()
@@ -334,10 +317,9 @@ void TestDocumentLife::deletedRecentFileStaysInTheList()
 
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     f->trigger("mFileMRU2");
-    QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Information, LoadFailed, MessageBox::Buttons::Ok}}));
-    QVERIFY(!f->window().document().isOpen());
-    QVERIFY(f->commandsDisabled());
-    QCOMPARE(f->window().MRUList, QStringList({second, first}));
+    QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Information, LoadFailed + "\n\n" + first, MessageBox::Buttons::Ok}}));
+    QCOMPARE(f->window().document().path(), second);
+    QCOMPARE(f->window().MRUList(), QStringList({second, first}));
     QVERIFY(f->action("mFileMRU2")->isEnabled());
 }
 
@@ -360,7 +342,7 @@ void TestDocumentLife::commandLineOpensLikeARecentFile()
     if (!exists)
         MessageBox::setNextAnswer(MessageBox::Answer::Ok);
 
-    f->window().OpenNamedFile("Started.ZST");
+    f->window().openFile("Started.ZST");
     QVERIFY(QDir::setCurrent(startFolder));
     QCOMPARE(TFileDialog::takeExecuted().size(), 0);
     // Kept whole and in the platform's form, so that the recent file does not depend on the
@@ -369,14 +351,15 @@ void TestDocumentLife::commandLineOpensLikeARecentFile()
     if (exists) {
         QCOMPARE(f->window().document().path(), whole);
         QCOMPARE(TakeShown(), Shown{});
-        QCOMPARE(f->window().windowTitle(), "Quernwick - Started.ZST");
+        QCOMPARE(ShownTitle(f->window()), "Quernwick - Started.ZST");
         QVERIFY(f->commandsEnabled());
-        QCOMPARE(f->window().MRUList, QStringList{whole});
+        QCOMPARE(f->window().MRUList(), QStringList{whole});
     } else {
-        QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Information, LoadFailed, MessageBox::Buttons::Ok}}));
-        QCOMPARE(f->window().windowTitle(), "Quernwick");
+        QCOMPARE(TakeShown(),
+                 Shown({{MessageBox::Kind::Information, LoadFailed + "\n\n" + whole, MessageBox::Buttons::Ok}}));
+        QCOMPARE(ShownTitle(f->window()), "Quernwick");
         QVERIFY(f->commandsDisabled());
-        QCOMPARE(f->window().MRUList, QStringList{});
+        QCOMPARE(f->window().MRUList(), QStringList{});
     }
 }
 
@@ -437,7 +420,7 @@ void TestDocumentLife::saveAsksAboutAnOutsideChange()
     QFETCH(bool, written);
     const QString path = f->writeState("Played.ZST", StateBuilder::demo());
     f->open(path);
-    f->control<TrsEdit>("eGold")->setValue(55);
+    Enter(f->control<TrsEdit>("eGold"), 55);
     const StateBuffer outside = DemoWithGold(999);
     f->rewriteLater(path, outside, std::chrono::seconds(secondsLater));
 
@@ -453,9 +436,9 @@ void TestDocumentLife::saveRightAfterASaveDoesNotAsk()
 {
     const QString path = f->writeState("Twice.ZST", StateBuilder::demo());
     f->open(path);
-    f->control<TrsEdit>("eGold")->setValue(1);
+    Enter(f->control<TrsEdit>("eGold"), 1);
     f->trigger("mFileSave");
-    f->control<TrsEdit>("eGold")->setValue(2);
+    Enter(f->control<TrsEdit>("eGold"), 2);
     f->trigger("mFileSave");
     QCOMPARE(TakeShown(), Shown{});
     QCOMPARE(FileDifference(path, BytesOf(DemoWithGold(2))), "same");
@@ -468,7 +451,7 @@ void TestDocumentLife::saveAsMovesTheDocument()
     f->open(first);
     // Two files written one after the other may share a time on a coarse file system.
     DocumentFixture::setFileTime(chosen, f->window().document().fileTime().value() + 7s);
-    f->control<TrsEdit>("eGold")->setValue(111);
+    Enter(f->control<TrsEdit>("eGold"), 111);
 
     TFileDialog::setNextFileName(chosen);
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
@@ -478,11 +461,11 @@ void TestDocumentLife::saveAsMovesTheDocument()
     QCOMPARE(FileDifference(chosen, BytesOf(DemoWithGold(111))), "same");
     // From now on the document is the chosen file: the caption names it, and Save, Reload and
     // the watch all take it.
-    QCOMPARE(f->window().windowTitle(), "Quernwick - Chosen.ZST");
+    QCOMPARE(ShownTitle(f->window()), "Quernwick - Chosen.ZST");
     QCOMPARE(f->window().document().path(), chosen);
-    QCOMPARE(f->window().MRUList, QStringList{first});
+    QCOMPARE(f->window().MRUList(), QStringList{first});
 
-    f->control<TrsEdit>("eGold")->setValue(222);
+    Enter(f->control<TrsEdit>("eGold"), 222);
     f->trigger("mFileSave");
     QCOMPARE(TakeShown(), Shown{});
     QCOMPARE(FileDifference(chosen, BytesOf(DemoWithGold(222))), "same");
@@ -496,7 +479,7 @@ void TestDocumentLife::saveAsMovesTheDocument()
     f->trigger("mFileReload");
     QCOMPARE(f->text("eGold"), "333");
     QCOMPARE(f->window().document().path(), chosen);
-    QCOMPARE(f->window().windowTitle(), "Quernwick - Chosen.ZST");
+    QCOMPARE(ShownTitle(f->window()), "Quernwick - Chosen.ZST");
 }
 
 void TestDocumentLife::unfinishedSaveAsKeepsTheDocument_data()
@@ -514,7 +497,7 @@ void TestDocumentLife::unfinishedSaveAsKeepsTheDocument()
     const QString chosen = f->writeState("Chosen.ZST", DemoWithGold(5));
     f->open(first);
     DocumentFixture::setFileTime(chosen, f->window().document().fileTime().value() + 7s);
-    f->control<TrsEdit>("eGold")->setValue(111);
+    Enter(f->control<TrsEdit>("eGold"), 111);
 
     TFileDialog::setNextFileName(chosen);
     MessageBox::setNextAnswer(declined ? MessageBox::Answer::No : MessageBox::Answer::Yes);
@@ -536,7 +519,8 @@ void TestDocumentLife::unfinishedSaveAsKeepsTheDocument()
         QCOMPARE(std::get<MessageBox::Kind>(shown.last()), MessageBox::Kind::Error);
     QCOMPARE(FileDifference(chosen, BytesOf(DemoWithGold(5))), "same");
     QCOMPARE(f->window().document().path(), first);
-    QCOMPARE(f->window().windowTitle(), "Quernwick - First.ZST");
+    // The edit is still unsaved.
+    QCOMPARE(ShownTitle(f->window()), "Quernwick - First.ZST*");
 
     f->trigger("mFileSave");
     QCOMPARE(TakeShown(), Shown{});
@@ -552,7 +536,7 @@ void TestDocumentLife::saveReportsAVanishedFile()
 
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     f->trigger("mFileSave");
-    QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Error, "Couldn't Save: The file no longer exists.",
+    QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Error, "Couldn't Save: The file no longer exists.\n\n" + path,
                                   MessageBox::Buttons::Ok}}));
     QVERIFY(!QFile::exists(path));
 }
@@ -571,7 +555,7 @@ void TestDocumentLife::saveReportsAFailedWrite()
     f->trigger("mFileSave");
     QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Error,
                                   "Couldn't Save the file.  It might be in use.  Try again later.\n"
-                                      + qt_error_string(EFBIG),
+                                      + qt_error_string(EFBIG) + "\n\n" + path,
                                   MessageBox::Buttons::Ok}}));
     QCOMPARE(FileDifference(path, BytesOf(StateBuilder::demo())), "same");
     QCOMPARE(QDir(f->path(".")).entryList(QDir::Files), QStringList{"Open.ZST"});
@@ -613,7 +597,7 @@ void TestDocumentLife::otherWindowsKeepTheirTitles()
 
     QCOMPARE(driver.failure(), QString());
     QCOMPARE(shownTitle, title);
-    QCOMPARE(f->window().windowTitle(), "Quernwick - Titles.ZST");
+    QCOMPARE(ShownTitle(f->window()), "Quernwick - Titles.ZST");
     // The platform would append a display name to every title that does not end with it.
     QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 }

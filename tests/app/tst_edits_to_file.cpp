@@ -108,7 +108,7 @@ void TestEditsToFile::namesTypedKeyByKey()
     }
     const QString path = f->writeState("Names.ZST", state);
     f->open(path);
-    QCOMPARE(f->window().document().isPresent(1), character != 1 || present);
+    QCOMPARE(f->window().document().party().character(Character::Girl).present, character != 1 || present);
 
     // An absent character's page is hidden and her box left as loaded.
     TrsEdit *box = present ? typeInto(CharacterPageName[character], NameBox[character], typed)
@@ -217,10 +217,14 @@ void TestEditsToFile::reloadShowsTheStoredValues()
     f->open(path);
     const QByteArray bytes = DocumentFixture::readFile(path);
 
+    // The number being typed counts as an edit, which the reload asks about first.
     TrsEdit *edit = typeInto(page.constData(), box.constData(), "7");
+    MessageBox::setNextAnswer(MessageBox::Answer::Discard);
     f->trigger("mFileReload");
+    QCOMPARE(MessageBox::takeShown().size(), 1);
     QCOMPARE(edit->text(), shown);
     QCOMPARE(QApplication::focusWidget(), edit);
+    QVERIFY(!f->window().document().isModified());
     f->trigger("mFileSave");
     QCOMPARE(MessageBox::takeShown().size(), 0);
     QCOMPARE(FileDifference(path, bytes), "same");

@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -75,7 +76,6 @@ private slots:
 
     void slotShowsAndKeepsItsByte_data();
     void slotShowsAndKeepsItsByte();
-    void emptyGroupEmptiesAllItsFields();
     void piecesArePackedToTheFront_data();
     void piecesArePackedToTheFront();
     void choosingFromTheMenu_data();
@@ -89,16 +89,16 @@ private:
     // Presses the button as the user does and clicks the menu entry once the menu shows.
     void choose(TrsFlyOverButton *button, int entry);
 
+    QTemporaryDir files;
     std::unique_ptr<TfmMain> window;
-    // What the page loads from and saves into, and the state the model is written to.
-    PartyModel party;
-    StateBuffer stored;
 };
 
 void TestEquipmentPage::init()
 {
     MessageBox::setTestMode(true);
+    QVERIFY(files.isValid());
     window = std::make_unique<TfmMain>();
+    window->setBackupFolder(files.filePath("backups"));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     auto *pages = qobject_cast<QTabWidget *>(window->findControl("PageControl1"));
@@ -115,20 +115,18 @@ void TestEquipmentPage::cleanup()
 
 void TestEquipmentPage::load(const StateBuffer &state)
 {
-    stored = state;
-    party = PartyModel::Read(stored);
-    auto *page = window->findChild<EquipmentPage *>();
-    for (const ArmorGroup group : {ArmorGroup::HeadGear, ArmorGroup::BodyArmor, ArmorGroup::WristArmor})
-        page->GetEquipmentValues(group, party);
+    const QString path = files.filePath("Armor.ZST");
+    QVERIFY(SaveStateFile(path, state, state.length()));
+    window->openFile(path);
+    QVERIFY(window->document().isOpen());
+    qobject_cast<QTabWidget *>(window->findControl("PageControl1"))->setCurrentWidget(window->findControl("tsArmor"));
 }
 
 const StateBuffer &TestEquipmentPage::save()
 {
-    auto *page = window->findChild<EquipmentPage *>();
-    for (const ArmorGroup group : {ArmorGroup::HeadGear, ArmorGroup::BodyArmor, ArmorGroup::WristArmor})
-        page->PutEquipmentValues(group, party);
-    party.writeArmor(stored);
-    return stored;
+    if (!window->save())
+        qFatal("the state was not saved");
+    return window->document().state();
 }
 
 TrsFlyOverButton *TestEquipmentPage::buttonOf(const GroupNames &group, int slot) const
@@ -206,17 +204,6 @@ void TestEquipmentPage::slotShowsAndKeepsItsByte()
     QCOMPARE(GroupBytes(save(), names.firstField), expected);
 }
 
-void TestEquipmentPage::emptyGroupEmptiesAllItsFields()
-{
-    load(StateBuilder(5).buffer());
-    // Whatever the fields hold by now, a group of empty slots writes eleven empty bytes.
-    for (int field = 4; field <= 36; ++field)
-        SetFieldByte(stored, field, 0x41);
-    save();
-    for (const int firstField : {4, 15, 26})
-        QCOMPARE(GroupBytes(stored, firstField), Packed({}));
-}
-
 void TestEquipmentPage::piecesArePackedToTheFront_data()
 {
     QTest::addColumn<QString>("group");
@@ -246,8 +233,9 @@ void TestEquipmentPage::piecesArePackedToTheFront()
     load(state.buffer());
     QCOMPARE(markOf(names, 5), "G");
 
-    QCOMPARE(GroupBytes(save(), names.firstField), Packed({slot2, slot5}));
-    load(stored);
+    const StateBuffer saved = save();
+    QCOMPARE(GroupBytes(saved, names.firstField), Packed({slot2, slot5}));
+    load(saved);
     QCOMPARE(buttonOf(names, 1)->text(), caption2);
     QCOMPARE(markOf(names, 1), " ");
     QCOMPARE(buttonOf(names, 2)->text(), caption5);

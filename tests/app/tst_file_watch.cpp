@@ -4,12 +4,15 @@
 #include "DocumentFixture.h"
 
 #include "support/Dialogs.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/support/DialogQueue.h"
 #include "tools/StateBuilder.h"
 
 #include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -35,7 +38,7 @@ int TakeQuestions()
     return questions;
 }
 
-enum class Change { OtherLength, SameTime, Earlier, Deleted, ModalDialogOpen, NoDocument };
+enum class Change { OtherLength, SameTime, Earlier, Deleted, ModalDialogOpen };
 
 }  // namespace
 
@@ -52,6 +55,7 @@ private slots:
     void watchKeepsQuiet();
     void incompleteRewriteStillWarnsOnSave();
     void activationChecksAtOnceAndTimerRunsOnlyWhileActive();
+    void noMeansNoThroughTheReturns();
     void timerTickChecks();
 
 private:
@@ -81,7 +85,7 @@ void TestFileWatch::completeRewriteIsOffered_data()
 {
     QTest::addColumn<MessageBox::Answer>("answer");
     QTest::newRow("Yes reloads") << MessageBox::Answer::Yes;
-    QTest::newRow("No asks again") << MessageBox::Answer::No;
+    QTest::newRow("No: asked again only once the file is written again") << MessageBox::Answer::No;
 }
 
 void TestFileWatch::completeRewriteIsOffered()
@@ -101,9 +105,13 @@ void TestFileWatch::completeRewriteIsOffered()
         QCOMPARE(TakeQuestions(), 0);
     } else {
         QCOMPARE(f->text("eGold"), "123456");
+        f->window().Timer1Timer();
+        QCOMPARE(TakeQuestions(), 0);
+        f->rewriteLater(path, DemoWithGold(32), 2s);
         MessageBox::setNextAnswer(MessageBox::Answer::No);
         f->window().Timer1Timer();
         QCOMPARE(TakeQuestions(), 1);
+        QCOMPARE(f->text("eGold"), "123456");
     }
 }
 
@@ -115,7 +123,6 @@ void TestFileWatch::watchKeepsQuiet_data()
     QTest::newRow("an earlier time") << Change::Earlier;
     QTest::newRow("file deleted") << Change::Deleted;
     QTest::newRow("a modal dialog open") << Change::ModalDialogOpen;
-    QTest::newRow("no document") << Change::NoDocument;
 }
 
 void TestFileWatch::watchKeepsQuiet()
@@ -142,13 +149,6 @@ void TestFileWatch::watchKeepsQuiet()
         modal = std::make_unique<QDialog>(&f->window());
         modal->setModal(true);
         modal->show();
-        break;
-    case Change::NoDocument:
-        // An unreadable file leaves no document; the one watched before is then rewritten.
-        MessageBox::setNextAnswer(MessageBox::Answer::Ok);
-        f->open(f->path("Missing.ZST"));
-        MessageBox::takeShown();
-        DocumentFixture::setFileTime(path, DocumentFixture::fileTime(path) + 60s);
         break;
     }
 
@@ -179,16 +179,48 @@ void TestFileWatch::activationChecksAtOnceAndTimerRunsOnlyWhileActive()
     QCOMPARE(TakeQuestions(), 0);
 
     MessageBox::setNextAnswer(MessageBox::Answer::No);
-    MessageBox::setNextAnswer(MessageBox::Answer::No);
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     QCOMPARE(TakeQuestions(), 1);
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
-    QCOMPARE(TakeQuestions(), 1);
+    QCOMPARE(TakeQuestions(), 0);
     QVERIFY(timer()->isActive());
     QCOMPARE(timer()->interval(), 120000);
 
     emit qGuiApp->applicationStateChanged(Qt::ApplicationHidden);
     QVERIFY(!timer()->isActive());
+}
+
+// As a window manager does it: the question's box takes the focus from the program and gives it
+// back when it closes, and each return to the program looks at the file again. No is asked
+// once, however the program flips.
+void TestFileWatch::noMeansNoThroughTheReturns()
+{
+    f->rewriteLater(path, DemoWithGold(31), 1s);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    const auto flip = [] {
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    };
+    DialogDriver<QMessageBox> driver([&flip](QMessageBox &box) {
+        flip();
+        box.button(QMessageBox::No)->click();
+    });
+    MessageBox::setTestMode(false);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    // Closing the box hands the focus back.
+    flip();
+    flip();
+    MessageBox::setTestMode(true);
+    QCOMPARE(driver.failure(), QString());
+    QCOMPARE(TakeQuestions(), 1);
+    QCOMPARE(f->text("eGold"), "123456");
+
+    // Written again: asked again.
+    f->rewriteLater(path, DemoWithGold(32), 2s);
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    flip();
+    QCOMPARE(TakeQuestions(), 1);
+    QCOMPARE(f->text("eGold"), "32");
 }
 
 void TestFileWatch::timerTickChecks()

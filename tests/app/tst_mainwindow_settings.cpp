@@ -123,7 +123,7 @@ void TestMainWindowSettings::checkMenuShows(const TfmMain &window, const QString
         QCOMPARE(entry->isEnabled(), n <= list.size());
     }
     QCOMPARE(item(window, "mFileMRUclear")->isEnabled(), !list.isEmpty());
-    QCOMPARE(window.MRUList, list);
+    QCOMPARE(window.MRUList(), list);
 }
 
 void TestMainWindowSettings::useSettingsDialog(TfmMain &window, const std::function<void(TdlgSettings *)> &use)
@@ -257,7 +257,7 @@ void TestMainWindowSettings::damagedStoreIsReportedOnceAndLeftAlone()
     auto window = std::make_unique<TfmMain>();
     QCOMPARE(MessageBox::takeShown().size(), damagedAtStart ? 1 : 0);
     QVERIFY(window->SaveSettingsOnExit);
-    QVERIFY(window->MRUList.isEmpty());
+    QVERIFY(window->MRUList().isEmpty());
     window->AddRecentFile(store.makeFile("a.zst"));
 
     if (!damagedAtStart) {
@@ -293,7 +293,7 @@ void TestMainWindowSettings::storeLockedAtStartIsReportedOnceAndLeftAlone()
     QCOMPARE(shown[0].text, lockedMessage(store.storeFile()));
     QCOMPARE(window->DefaultPath, QString());
     QVERIFY(window->SaveSettingsOnExit);
-    QVERIFY(window->MRUList.isEmpty());
+    QVERIFY(window->MRUList().isEmpty());
 
     // Neither the settings dialog's OK nor the end of the run writes what this run never read.
     window->show();

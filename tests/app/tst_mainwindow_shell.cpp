@@ -1,6 +1,7 @@
 // The frame of the main window: menus, status-bar hints, page keys and the About box.
 
 #include "app/MainWindow.h"
+#include "WindowControl.h"
 #include "tests/settings/StoreFixture.h"
 #include "support/Dialogs.h"
 #include "tests/support/DialogQueue.h"
@@ -109,7 +110,7 @@ void TestMainWindowShell::cleanup()
 void TestMainWindowShell::windowStartsAsBuilt()
 {
     QCOMPARE(window->objectName(), QString("fmMain"));
-    QCOMPARE(window->windowTitle(), QString("Quernwick"));
+    QCOMPARE(ShownTitle(*window), QString("Quernwick"));
     QCOMPARE(window->minimumSize(), window->maximumSize());
     QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -170,6 +171,9 @@ void TestMainWindowShell::menuItems_data()
     }
     item("mFileMRUclear", "&Clear List", none, "", false);
     item("mFileExit", "E&xit", none, "Quits the program", true);
+    item("mEdit", "&Edit", none, "", true);
+    item("mEditUndo", "&Undo", QKeySequence("Ctrl+Z"), "Takes back the last change", false);
+    item("mEditRedo", "&Redo", QKeySequence("Ctrl+Shift+Z"), "Makes the change taken back again", false);
     item("mGoodies", "&Goodies", none, "", false);
     option("mGoodiesHPmax", "HP max", "Restores all HP when you \"Apply goodies\"", true);
     option("mGoodiesMPmax", "MP max", "Restores all MP when you \"Apply goodies\"", true);
@@ -211,7 +215,8 @@ void TestMainWindowShell::menuItems()
 void TestMainWindowShell::menusHoldTheirItemsInOrder_data()
 {
     QTest::addColumn<QStringList>("items");
-    QTest::newRow("MainMenu1") << QStringList{"mFile", "mGoodies", "mOptions", "mHelp"};
+    QTest::newRow("MainMenu1") << QStringList{"mFile", "mEdit", "mGoodies", "mOptions", "mHelp"};
+    QTest::newRow("mEdit") << QStringList{"mEditUndo", "mEditRedo"};
     QTest::newRow("mFile") << QStringList{"mFileOpen", "mFileReload", "N2",        "mFileSave",
                                           "mFileSaveAs", "N1",        "mFileMRU1", "mFileMRU2",
                                           "mFileMRU3", "mFileMRU4",   "mFileMRUclear", "N4",

@@ -170,9 +170,10 @@ void TestPagePasses::itemRingEdits()
     state.setItemRing({{6, 1}, {0, 3}});
     f->load(state.buffer());
 
-    if (control.startsWith('e'))
+    if (control.startsWith('e')) {
         f->box(control)->setText(input);
-    else
+        f->box(control)->commit();
+    } else
         f->setTicked("clbUtilItems", control, !input.isEmpty());
     QCOMPARE(Ring(f->save()).toHex(), saved.toHex());
 }
@@ -220,11 +221,11 @@ void TestPagePasses::namesAndPoints()
     QCOMPARE(f->box("eBoyMP")->value(), 0.0);
 
     // Current points are written as entered; the maxima never.
-    f->box("eGirlHP")->setValue(7);
-    f->box("eSpriteMP")->setValue(8);
-    f->box("eGirlHPmax")->setValue(9);
-    f->box("eGirlMPmax")->setValue(9);
-    f->box("eBoyName")->setText("BOB");
+    Enter(f->box("eGirlHP"), 7);
+    Enter(f->box("eSpriteMP"), 8);
+    Enter(f->box("eGirlHPmax"), 9);
+    Enter(f->box("eGirlMPmax"), 9);
+    EnterText(f->box("eBoyName"), "BOB");
     const StateBuffer &saved = f->save();
     QCOMPARE(GetFieldText(saved, 1), QString("BOB"));
     const int fields[] = {75, 76, 91, 92, 129, 130, 93, 94, 131, 132};
@@ -249,7 +250,7 @@ void TestPagePasses::absentGirl()
     QVERIFY(f->action("pWeaponEquippedSprite")->isEnabled());
     QCOMPARE(f->text("eGirlName"), QString());
 
-    f->box("eGirlExp")->setValue(77);
+    Enter(f->box("eGirlExp"), 77);
     const StateBuffer &saved = f->save();
     for (int k = 0; k < 12; ++k)
         QCOMPARE(ReadByteAt(saved, AddressOf(2) + k), std::uint8_t(255));

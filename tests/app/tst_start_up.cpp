@@ -132,12 +132,12 @@ void TestStartUp::fileNamedAtStartFillsEveryPage()
     QVERIFY(!Built(started, "eBoyName"));
     WaitForHiddenPages(started);
     QCOMPARE(ControlOf<QLineEdit>(started, "eBoyName")->text(), "RANDI");
-    QCOMPARE(started.windowTitle(), "Quernwick - Start.ZST");
+    QCOMPARE(ShownTitle(started), "Quernwick - Start.ZST");
 
     TfmMain whole;
     whole.BuildPages();
     whole.show();
-    whole.OpenNamedFile(path);
+    whole.openFile(path);
     QVERIFY(QTest::qWaitForWindowExposed(&whole));
     QCOMPARE(Controls(started), Controls(whole));
 }

@@ -105,7 +105,7 @@ void TestStateFiles::editsKeepTheLayers()
     f->trigger("mFileSave");
     QCOMPARE(FileDifference(path, original, OtherLayout), "same");
 
-    f->control<TrsEdit>("eGold")->setValue(654321);
+    Enter(f->control<TrsEdit>("eGold"), 654321);
     f->trigger("mFileSave");
     QCOMPARE(TakeShown(), {});
     const QByteArray saved = DocumentFixture::readFile(path);
@@ -163,8 +163,9 @@ void TestStateFiles::saveAsStaysInTheFamily_data()
     QTest::newRow("snes9x into RetroArch") << "snes9x 0011" << FileOf("RetroArch, RASTATE", 9) << false;
     QTest::newRow("RetroArch into ZSNES") << "RetroArch, rzip" << FileOf("ZSNES 1.42", 9) << false;
     QTest::newRow("ZSNES into bsnes") << "ZSNES 1.42" << QByteArray("BST1 and more") << false;
+    // Damaged, it can't say what kind it is.
     QTest::newRow("snes9x into a damaged snes9x") << "snes9x 0011" << FileOf("snes9x 0012, gzip", 9).left(900)
-                                                  << true;
+                                                  << false;
 }
 
 // A state goes only into a state of its own emulator; a refused target keeps its bytes and
@@ -189,11 +190,13 @@ void TestStateFiles::saveAsStaysInTheFamily()
         QCOMPARE(f->window().document().path(), targetPath);
         return;
     }
-    const QString family = FamilyName(StateFiles::KindNamed(kind).family);
-    QCOMPARE(TakeShown(), QList({std::pair{MessageBox::Kind::Error,
-                                           "Couldn't Save As: target is not a " + family
-                                               + " save state.  Save As writes only into a save state of the same "
-                                                 "emulator as the open one."}}));
+    const QList<std::pair<MessageBox::Kind, QString>> shown = TakeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].first, MessageBox::Kind::Error);
+    QVERIFY2(shown[0].second.startsWith("Couldn't Save As: target is not a save state of the same emulator and kind "
+                                        "as the open one ("
+                                        + f->window().document().state().format.describe() + ")."),
+             qPrintable(shown[0].second));
     QCOMPARE(FileDifference(targetPath, target, OtherLayout), "same");
     QCOMPARE(f->window().document().path(), path);
 }
@@ -218,10 +221,11 @@ void TestStateFiles::refusedFilesChangeNothing()
 
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     f->open(path);
-    QCOMPARE(TakeShown(), QList({std::pair{MessageBox::Kind::Warning, message}}));
-    QVERIFY(!f->window().document().isOpen());
-    QVERIFY(f->commandsDisabled());
-    QCOMPARE(f->window().windowTitle(), unusable ? "Quernwick" : "Quernwick - good.ZST");
+    QCOMPARE(TakeShown(), QList({std::pair{MessageBox::Kind::Warning, message + "\n\n" + path}}));
+    // The good one stays open.
+    QVERIFY(f->window().document().path().endsWith("good.ZST"));
+    QVERIFY(f->commandsEnabled());
+    QCOMPARE(ShownTitle(f->window()), "Quernwick - good.ZST");
     QCOMPARE(f->statusText().startsWith("Unusable"), unusable);
     QCOMPARE(FileDifference(path, file, OtherLayout), "same");
 }
@@ -234,7 +238,7 @@ void TestStateFiles::damagedFileOnReloadKeepsTheDocument()
 
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     f->trigger("mFileReload");
-    QCOMPARE(TakeShown(), QList({std::pair{MessageBox::Kind::Warning, "Couldn't Reload.  " + Truncated}}));
+    QCOMPARE(TakeShown(), QList({std::pair{MessageBox::Kind::Warning, "Couldn't Reload.  " + Truncated + "\n\n" + path}}));
     QVERIFY(f->commandsEnabled());
     QCOMPARE(f->text("eGold"), "123456");
 }
@@ -250,6 +254,8 @@ void TestStateFiles::droppedFileOpensAsOpenWould()
             return false;
         QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&f->window(), &dropped);
+        // The file opens once the drop is over.
+        QCoreApplication::processEvents();
         return true;
     };
     const QString good = f->writeFile("dropped.state", FileOf("RetroArch, rzip, RASTATE", 77));
@@ -259,12 +265,13 @@ void TestStateFiles::droppedFileOpensAsOpenWould()
     QCOMPARE(TakeShown(), {});
     QCOMPARE(f->text("eGold"), "77");
     QCOMPARE(f->currentPage(), "tsPartyInfo");
-    QCOMPARE(f->window().MRUList, QStringList{QDir::toNativeSeparators(good)});
+    QCOMPARE(f->window().MRUList(), QStringList{QDir::toNativeSeparators(good)});
 
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);
-    QVERIFY(drop(f->writeFile("other.bst", "BST1 and more")));
-    QCOMPARE(TakeShown(), QList({std::pair{MessageBox::Kind::Warning, Refused}}));
-    QVERIFY(!f->window().document().isOpen());
+    const QString refused = f->writeFile("other.bst", "BST1 and more");
+    QVERIFY(drop(refused));
+    QCOMPARE(TakeShown(), QList({std::pair{MessageBox::Kind::Warning, Refused + "\n\n" + refused}}));
+    QCOMPARE(f->window().document().path(), QDir::toNativeSeparators(good));
 
     QMimeData text;
     text.setText("not a file");

@@ -43,9 +43,11 @@ int FieldByte(const StateBuffer &state, int field)
     return ReadByteAt(state, FieldDefs[std::size_t(field - 1)].address);
 }
 
+// With the whole party present, so that any of them can hold a weapon.
 StateBuffer WithRing(const QList<int> &ring)
 {
     StateBuilder state(17);
+    state.setName(1, "PRIMM").setName(2, "POPOI");
     for (int w = 0; w < WeaponCount; ++w)
         SetFieldByte(state.buffer(), RingField + w, ring[w]);
     return state.buffer();
@@ -135,25 +137,22 @@ void TestWeaponsPage::load(const StateBuffer &state)
 {
     const QString path = files.filePath("Weapons.ZST");
     QVERIFY(SaveStateFile(path, state, state.length()));
-    window->OpenNamedFile(path);
+    window->openFile(path);
     QVERIFY(window->document().isOpen());
     control<QTabWidget>("PageControl1")->setCurrentWidget(window->findControl("tsWeaponInfo"));
-    // As with the whole party present.
-    window->findChild<QAction *>("pWeaponEquippedGirl")->setEnabled(true);
-    window->findChild<QAction *>("pWeaponEquippedSprite")->setEnabled(true);
 }
 
 QList<int> TestWeaponsPage::savedRing() const
 {
-    window->SaveScreens();
+    window->CommitPendingEdit();
+    if (!window->save())
+        qFatal("the state was not saved");
     return Ring(window->document().state());
 }
 
 int TestWeaponsPage::tagOf(int w) const
 {
-    PartyModel party = PartyModel::Read(window->document().state());
-    window->findChild<WeaponsPage *>()->PutWeaponValues(party);
-    return party.weapons[std::size_t(w)].holder;
+    return window->document().party().weapons[std::size_t(w)].holder;
 }
 
 void TestWeaponsPage::chooseHolder(int w, Qt::Key key)
@@ -289,7 +288,7 @@ void TestWeaponsPage::repair()
 
     control<QPushButton>("btnWeaponFix")->click();
     ring[Sword] = repaired;
-    QCOMPARE(Ring(window->document().state()), ring);
+    QCOMPARE(savedRing(), ring);
     QCOMPARE(nameLabel(Sword)->text(), label);
     QCOMPARE(levelBox(Sword)->isEnabled(), repaired != 255);
     if (repaired != 255) {
@@ -314,7 +313,7 @@ void TestWeaponsPage::repairDropsUnsavedChanges()
     QCOMPARE(tagOf(Sword), 1);
     QCOMPARE(tagOf(2), 2);
     QCOMPARE(levelBox(Sword)->text(), "2");
-    QCOMPARE(Ring(window->document().state()), Ring(state.buffer()));
+    QCOMPARE(savedRing(), Ring(state.buffer()));
 }
 
 void TestWeaponsPage::skillButtonOpensTheDialog_data()

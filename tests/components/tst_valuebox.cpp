@@ -149,8 +149,8 @@ void TstValueBox::valueRules()
 
     QCOMPARE(fixture.box->text(), text);
     QCOMPARE(fixture.box->value(), value);
-    const bool commits = action != QLatin1String("set") && format != Format::Text;
-    QCOMPARE(committed.count(), commits ? 1 : 0);
+    // A text box commits its text as it stands.
+    QCOMPARE(committed.count(), action == QLatin1String("set") ? 0 : 1);
 }
 
 void TstValueBox::keyFilter_data()

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 using namespace std::chrono_literals;
 using Load = LoadOutcome::Result;
@@ -52,19 +53,16 @@ QByteArray RzipBeingWritten()
 struct Answers : SaveQuestions {
     bool overwrite = true;
     bool withoutBackup = true;
-    std::function<void(StateBuffer &)> edits;
+    // Runs while the first question is open.
+    std::function<void()> whileAsked;
     QStringList asked;
 
     bool overwriteChangedFile() override
     {
         asked << "overwrite";
+        if (whileAsked)
+            std::exchange(whileAsked, {})();
         return overwrite;
-    }
-    void putEdits(StateBuffer &state) override
-    {
-        asked << "edits";
-        if (edits)
-            edits(state);
     }
     bool saveWithoutBackup(const QString &) override
     {
@@ -120,22 +118,20 @@ void TestDocument::loads_data()
 {
     QTest::addColumn<QByteArray>("bytes");  // null: no file at all
     QTest::addColumn<Load>("result");
-    QTest::addColumn<bool>("reloadKeeps");  // the document read before, when a reload meets this
 
-    QTest::newRow("usable") << Demo() << Load::Loaded << true;
-    QTest::newRow("missing") << QByteArray() << Load::Unreadable << true;
+    QTest::newRow("usable") << Demo() << Load::Loaded;
+    QTest::newRow("missing") << QByteArray() << Load::Unreadable;
     QTest::newRow("damaged") << StateFiles::KindNamed("snes9x 0012, gzip").make(StateBuilder::demo(), false).chopped(9)
-                             << Load::Damaged << true;
-    QTest::newRow("still being written") << RzipBeingWritten() << Load::Damaged << true;
-    QTest::newRow("another emulator's") << QByteArray("BST1 and more") << Load::Unsupported << false;
-    QTest::newRow("too early in the game") << TooEarly() << Load::Unusable << false;
+                             << Load::Damaged;
+    QTest::newRow("still being written") << RzipBeingWritten() << Load::Damaged;
+    QTest::newRow("another emulator's") << QByteArray("BST1 and more") << Load::Unsupported;
+    QTest::newRow("too early in the game") << TooEarly() << Load::Unusable;
 }
 
 void TestDocument::loads()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(Load, result);
-    QFETCH(bool, reloadKeeps);
     const QString path = files.filePath("Slot.state");
     QFile::remove(path);
     if (!bytes.isNull())
@@ -146,18 +142,25 @@ void TestDocument::loads()
     QCOMPARE(opened.isOpen(), result == Load::Loaded);
     QCOMPARE(opened.path(), result == Load::Loaded ? path : QString());
 
-    // The same file met by a reload of a document read from it before.
-    SaveStateDocument reloaded(StateBackups(backups.path()));
-    const QString before = write("Before.ZST", Demo());
-    QCOMPARE(reloaded.open(before).result, Load::Loaded);
-    QVERIFY(QFile::remove(before));
-    if (!bytes.isNull())
-        QVERIFY(QFile::copy(path, before));
-    QCOMPARE(reloaded.reload().result, result);
-    QCOMPARE(reloaded.isOpen(), reloadKeeps);
-    if (reloadKeeps) {
-        QCOMPARE(reloaded.path(), before);
-        QCOMPARE(Bytes(reloaded.state()), result == Load::Loaded ? bytes : Demo());
+    // Met with a document open, edited: it stays as it was unless the file is read.
+    for (const bool reloading : {false, true}) {
+        SaveStateDocument held(StateBackups(backups.path()));
+        const QString before = write("Before.ZST", Demo());
+        QCOMPARE(held.open(before).result, Load::Loaded);
+        PartyModel edited = held.party();
+        edited.gold = 4;
+        held.setParty(edited);
+        if (reloading) {
+            QVERIFY(QFile::remove(before));
+            if (!bytes.isNull())
+                QVERIFY(QFile::copy(path, before));
+        }
+        QCOMPARE(reloading ? held.reload().result : held.open(path).result, result);
+        QVERIFY(held.isOpen());
+        QCOMPARE(held.path(), result == Load::Loaded && !reloading ? path : before);
+        QCOMPARE(Bytes(held.state()), result == Load::Loaded ? bytes : Demo());
+        QCOMPARE(held.isModified(), result != Load::Loaded);
+        QCOMPARE(held.party().gold, result == Load::Loaded ? 123456u : 4u);
     }
 }
 
@@ -186,7 +189,8 @@ void TestDocument::saveAsTakesOnlyAStateOfTheFamily()
     QCOMPARE(document.open(first).result, Load::Loaded);
 
     Answers answers;
-    QCOMPARE(document.saveAs(chosen, answers).result, taken ? Save::Saved : Save::OtherFamily);
+    QCOMPARE(document.saveAs(chosen, answers, PartyWrites::AsTheWindowSaves).result,
+             taken ? Save::Saved : Save::OtherKind);
     QCOMPARE(read(chosen), taken ? Demo() : target);
     QCOMPARE(document.path(), taken ? chosen : first);
     QCOMPARE(answers.asked.isEmpty(), !taken);
@@ -201,13 +205,12 @@ void TestDocument::saveAsksInOrder_data()
     QTest::addColumn<QStringList>("asked");
     QTest::addColumn<Save>("result");
 
-    QTest::newRow("unchanged") << false << true << false << true << QStringList{"edits"} << Save::Saved;
+    QTest::newRow("unchanged") << false << true << false << true << QStringList{} << Save::Saved;
     QTest::newRow("rewritten, No") << true << false << false << true << QStringList{"overwrite"} << Save::Declined;
-    QTest::newRow("rewritten, Yes") << true << true << false << true << QStringList{"overwrite", "edits"}
-                                    << Save::Saved;
-    QTest::newRow("no backup, No") << false << true << true << false << QStringList{"edits", "without backup"}
+    QTest::newRow("rewritten, Yes") << true << true << false << true << QStringList{"overwrite"} << Save::Saved;
+    QTest::newRow("no backup, No") << false << true << true << false << QStringList{"without backup"}
                                    << Save::Declined;
-    QTest::newRow("no backup, Yes") << false << true << true << true << QStringList{"edits", "without backup"}
+    QTest::newRow("no backup, Yes") << false << true << true << true << QStringList{"without backup"}
                                     << Save::Saved;
 }
 
@@ -234,13 +237,17 @@ void TestDocument::saveAsksInOrder()
     Answers answers;
     answers.overwrite = overwrite;
     answers.withoutBackup = withoutBackup;
-    answers.edits = [](StateBuffer &state) { PutField(state, 777u, 0, GoldField); };
-    QCOMPARE(document.save(answers).result, result);
+    PartyModel edited = document.party();
+    edited.gold = 777;
+    document.setParty(edited);
+    QVERIFY(document.isModified());
+    QCOMPARE(document.save(answers, PartyWrites::AsTheWindowSaves).result, result);
     QCOMPARE(answers.asked, asked);
+    QCOMPARE(document.isModified(), result != Save::Saved);
     if (result == Save::Saved) {
-        StateBuffer edited = StateBuilder::demo();
-        PutField(edited, 777u, 0, GoldField);
-        QCOMPARE(read(path), Bytes(edited));
+        StateBuffer expected = StateBuilder::demo();
+        PutField(expected, 777u, 0, GoldField);
+        QCOMPARE(read(path), Bytes(expected));
         QCOMPARE(document.fileTime(), FileAge(path));
     } else {
         QCOMPARE(read(path), onDisk);
@@ -248,7 +255,7 @@ void TestDocument::saveAsksInOrder()
 
     QVERIFY(QFile::remove(path));
     Answers again;
-    QCOMPARE(document.save(again).result, Save::Vanished);
+    QCOMPARE(document.save(again, PartyWrites::AsTheWindowSaves).result, Save::Vanished);
     QVERIFY(again.asked.isEmpty());
 }
 
@@ -261,19 +268,21 @@ void TestDocument::nothingRunsInsideAnOperation()
     SaveStateDocument document(StateBackups(backups.path()));
     QCOMPARE(document.open(path).result, Load::Loaded);
     QVERIFY(!document.isBusy());
+    // Written since by someone else: the save asks.
+    std::filesystem::last_write_time(FileSystemPath(path), document.fileTime().value() + 3s);
 
     Answers answers;
     bool busy = false;
-    answers.edits = [&](StateBuffer &) {
+    answers.whileAsked = [&] {
         busy = document.isBusy();
         Answers nested;
         QCOMPARE(document.reload().result, Load::Busy);
         QCOMPARE(document.open(other).result, Load::Busy);
-        QCOMPARE(document.save(nested).result, Save::Busy);
-        QCOMPARE(document.saveAs(other, nested).result, Save::Busy);
+        QCOMPARE(document.save(nested, PartyWrites::ChangedValues).result, Save::Busy);
+        QCOMPARE(document.saveAs(other, nested, PartyWrites::ChangedValues).result, Save::Busy);
         QVERIFY(nested.asked.isEmpty());
     };
-    QCOMPARE(document.save(answers).result, Save::Saved);
+    QCOMPARE(document.save(answers, PartyWrites::AsTheWindowSaves).result, Save::Saved);
     QVERIFY(busy);
     QVERIFY(!document.isBusy());
     QCOMPARE(document.path(), path);

@@ -177,8 +177,15 @@ void TestEdit::accepted_data()
         << "gold 123456 -> 7\nboy.hp 12 -> 999\nboy.status unconscious,poisoned -> none\ngirl.hp 30 -> 80\n"
            "girl.mp 3 -> 10\ngirl.status confused -> none\nsprite.hp 7 -> 50\nsprite.mp 2 -> 10\n"
            "sprite.status engulfed -> none\n";
-    QTest::newRow("a value put back as it was: nothing written")
-        << QStringList{"gold=5", "gold=123456"} << Changes{} << "@: nothing to change; the file was not written\n";
+    QTest::newRow("leading zeros") << QStringList{"gold=00000000001"} << Changes{{0xCC6A, QByteArray("\x01\x00\x00", 3)}}
+                                   << "gold 123456 -> 1\n";
+    QTest::newRow("a piece of armour put in a slot, worn by nobody")
+        << QStringList{"head.1=quill-cap"} << Changes{{0xCC24, "\x05"}} << "head.1 nothing -> quill-cap\n";
+    QTest::newRow("a weapon skill, its pair's other half kept")
+        << QStringList{"boy.claw-skill=4", "boy.claw-progress=7"} << Changes{{0xE1C0, "\x40"}, {0xE1D0, "\x07"}}
+        << "boy.claw-skill 0 -> 4\nboy.claw-progress 0 -> 7\n";
+    QTest::newRow("a value as it was: nothing written")
+        << QStringList{"gold=123456"} << Changes{} << QString();
 }
 
 void TestEdit::accepted()
@@ -192,9 +199,10 @@ void TestEdit::accepted()
     const QByteArray original = StateFiles::Zsnes(Party(), false, false);
     const QString path = Write(dir.filePath("game.zst"), original);
     const Run run = Edit(QStringList{path} + edits, dir.filePath("data"));
-    QCOMPARE(run.err, QString());
+    QCOMPARE(run.err, changes.isEmpty() ? "quernwick-edit: " + path + ": nothing to change; the file was not written\n"
+                                        : QString());
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, told.replace("@", path));
+    QCOMPARE(run.out, told);
     const QByteArray saved = Read(path);
     const QByteArray expected = Changed(original, WorkRamInZsnes, changes);
     QVERIFY2(saved == expected, qPrintable(FirstDifference(saved, expected)));
@@ -207,10 +215,14 @@ void TestEdit::refused_data()
     QTest::addColumn<QString>("message");
 
     const auto row = [](const char *name, const QStringList &edits, const QString &why) {
-        QTest::newRow(name) << edits << "quernwick-edit: " + why + "\n";
+        QTest::newRow(name) << edits << "quernwick-edit: @: " + why + "\n";
     };
     row("unknown name", {"silver=5"}, "silver=5: nothing is named silver (--help lists the names)");
-    row("no value", {"gold"}, "gold: an edit is NAME=VALUE");
+    row("a name given twice", {"claw.holder=girl", "claw.holder=nobody"},
+        "claw.holder=nobody: claw.holder is given more than once");
+    row("a value only read", {"boy.hp-max=5"}, "boy.hp-max=5: boy.hp-max is only read, never written");
+    row("a wearer put on", {"head.1.wearer=boy"},
+        "head.1.wearer=boy: a piece is taken off here, never put on: only nobody");
     row("gold past the limit", {"gold=10000000"}, "gold=10000000: gold takes 0 to 9999999");
     row("a sign", {"gold=+5"}, "gold=+5: gold takes 0 to 9999999");
     row("no number", {"gold="}, "gold=: gold takes 0 to 9999999");
@@ -219,9 +231,9 @@ void TestEdit::refused_data()
     row("name of two letters", {"girl.name=AB"}, "girl.name=AB: the Girl's name needs at least three letters");
     row("the Boy's name emptied", {"boy.name="}, "boy.name=: the Boy's name needs at least three letters");
     row("name with a digit", {"girl.name=PR1M"},
-        "girl.name=PR1M: girl.name takes up to 6 letters A to Z, lower case taken as upper case");
+        "girl.name=PR1M: girl.name takes up to 6 letters A to Z, lower case taken as upper case; at least three");
     row("name of seven letters", {"boy.name=RANDIRA"},
-        "boy.name=RANDIRA: boy.name takes up to 6 letters A to Z, lower case taken as upper case");
+        "boy.name=RANDIRA: boy.name takes up to 6 letters A to Z, lower case taken as upper case; at least three");
     row("level 0", {"boy.level=0"}, "boy.level=0: boy.level takes 1 to 99");
     row("level 100", {"girl.level=100"}, "girl.level=100: girl.level takes 1 to 99");
     row("experience past the limit", {"boy.exp=10000000"}, "boy.exp=10000000: boy.exp takes 0 to 9999999");
@@ -242,7 +254,7 @@ void TestEdit::refused_data()
     row("one refused edit among good ones", {"gold=5", "candy=9", "boy.level=50"}, "candy=9: candy takes 0 to 7");
     QTest::newRow("every refused edit told")
         << QStringList{"gold=x", "sprite.exp=1"}
-        << "quernwick-edit: gold=x: gold takes 0 to 9999999\nquernwick-edit: sprite.exp=1: the Sprite is not in "
+        << "quernwick-edit: @: gold=x: gold takes 0 to 9999999\nquernwick-edit: @: sprite.exp=1: the Sprite is not in "
            "the party\n";
 }
 
@@ -256,7 +268,7 @@ void TestEdit::refused()
     const QByteArray original = StateFiles::Zsnes(Party(), false, false);
     const QString path = Write(dir.filePath("game.zst"), original);
     const Run run = Edit(QStringList{path} + edits, dir.filePath("data"));
-    QCOMPARE(run.err, message);
+    QCOMPARE(run.err, message.replace("@", path));
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QString());
     QVERIFY(Read(path) == original);
@@ -274,6 +286,10 @@ void TestEdit::refusedFiles_data()
     const QString usage = " Try 'quernwick-edit --help' for more information.\n";
     QTest::newRow("no file") << game << QStringList{} << 2 << "quernwick-edit: Missing FILE." + usage;
     QTest::newRow("no edit") << game << QStringList{"@"} << 2 << "quernwick-edit: Missing EDIT." + usage;
+    QTest::newRow("no value") << game << QStringList{"@", "gold"} << 2
+                              << "quernwick-edit: 'gold' is no edit: an edit is NAME=VALUE." + usage;
+    QTest::newRow("no name") << game << QStringList{"@", "=5"} << 2
+                             << "quernwick-edit: '=5' is no edit: an edit is NAME=VALUE." + usage;
     QTest::newRow("missing file") << QByteArray() << QStringList{"@", "gold=5"} << 1
                                   << "quernwick-edit: @: no such file\n";
     QTest::newRow("damaged") << StateFiles::KindNamed("snes9x 0012, gzip").make(Party(), false).left(20000)

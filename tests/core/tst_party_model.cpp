@@ -33,6 +33,13 @@ QList<std::int32_t> Differences(const StateBuffer &a, const StateBuffer &b)
     return at;
 }
 
+// Every part the window saves, as it saves them.
+void WritePages(const PartyModel &party, StateBuffer &state)
+{
+    for (const PartOfState part : PartyModel::PagesParts())
+        party.writePart(state, part);
+}
+
 }  // namespace
 
 class TestPartyModel : public QObject {
@@ -100,12 +107,12 @@ void TestPartyModel::unchangedWriteStoresTheGamesOwnForm()
     QFETCH(Bytes, stored);
     QFETCH(Bytes, written);
     StateBuffer state = With(stored);
-    PartyModel::Read(state).write(state);
+    WritePages(PartyModel::Read(state), state);
     for (const auto &[address, byte] : written)
         QCOMPARE(ReadByteAt(state, address), byte);
     // A second pass changes nothing more.
     const StateBuffer once = state;
-    PartyModel::Read(state).write(state);
+    WritePages(PartyModel::Read(state), state);
     QCOMPARE(Differences(once, state), QList<std::int32_t>{});
 }
 
@@ -117,27 +124,35 @@ void TestPartyModel::eachPartWritesItsOwnBytes_data()
     using Edit = std::function<void(PartyModel &, StateBuffer &)>;
     QTest::newRow("gold") << Edit([](PartyModel &p, StateBuffer &s) {
         p.gold = 0x0A0B0C;
-        p.writeGold(s);
+        p.writePart(s, {StatePart::Gold});
     }) << QList<std::int32_t>{0xCC6A, 0xCC6B, 0xCC6C};
     QTest::newRow("items") << Edit([](PartyModel &p, StateBuffer &s) {
         p.itemCounts[3] = 2;  // the Walnuts, fourth in the ring
-        p.writeItems(s);
+        p.writePart(s, {StatePart::Items});
     }) << QList<std::int32_t>{0xCC4B};
+    QTest::newRow("head gear emptied") << Edit([](PartyModel &p, StateBuffer &s) {
+        p.group(ArmorGroup::HeadGear).fill(ArmorPiece{});
+        p.writePart(s, {StatePart::Armor});
+    }) << QList<std::int32_t>{0xCC24, 0xCC25, 0xCC26, 0xCC27};
     QTest::newRow("a weapon's level") << Edit([](PartyModel &p, StateBuffer &s) {
         p.weapons[2].level = 6;
-        p.writeWeapons(s);
+        p.writePart(s, {StatePart::Weapon, 2});
     }) << QList<std::int32_t>{0xCC56};
     QTest::newRow("the Girl's hit points") << Edit([](PartyModel &p, StateBuffer &s) {
-        p.characters[1].hitPoints = 0x0123;
-        p.writeCharacter(s, 1);
+        p.character(Character::Girl).hitPoints = 0x0123;
+        p.writePart(s, {StatePart::Points, 1});
     }) << QList<std::int32_t>{0xE382, 0xE383};
+    QTest::newRow("the Sprite's experience") << Edit([](PartyModel &p, StateBuffer &s) {
+        p.character(Character::Sprite).experience = 0x010203;
+        p.writePart(s, {StatePart::Experience, 2});
+    }) << QList<std::int32_t>{0xE58D, 0xE58E, 0xE58F};
     QTest::newRow("the Boy's level") << Edit([](PartyModel &p, StateBuffer &s) {
-        p.characters[0].levelIndex = 41;
-        p.writeLevel(s, 0);
+        p.character(Character::Boy).levelIndex = 41;
+        p.writePart(s, {StatePart::Level, 0});
     }) << QList<std::int32_t>{0xE181};
     QTest::newRow("the Girl's magic skills") << Edit([](PartyModel &p, StateBuffer &s) {
-        p.characters[1].magicSkills[3] = {7, 42};
-        p.writeSkills(s, 1, SkillKind::Magic);
+        p.character(Character::Girl).magicSkills[3] = {7, 42};
+        p.writePart(s, {StatePart::MagicSkills, 1});
     }) << QList<std::int32_t>{0xE3C5, 0xE3DB};
 }
 
@@ -147,7 +162,7 @@ void TestPartyModel::eachPartWritesItsOwnBytes()
     QFETCH(std::function<void(PartyModel &, StateBuffer &)>, edit);
     QFETCH(QList<std::int32_t>, changed);
     StateBuffer state = StateBuilder::demo();
-    PartyModel::Read(state).write(state);
+    WritePages(PartyModel::Read(state), state);
     const StateBuffer before = state;
     PartyModel party = PartyModel::Read(state);
     edit(party, state);
@@ -171,9 +186,12 @@ void TestPartyModel::namesMustKeepTheirCharacter()
     QFETCH(QString, name);
     QFETCH(bool, keeps);
     const StateBuffer state = StateBuilder::demo();
-    QCOMPARE(NameKeepsCharacter(state, 1, name), keeps);
+    QCOMPARE(NameKeepsCharacter(state, Character::Girl, name), keeps);
     // The state itself is not touched.
-    QCOMPARE(PartyModel::Read(state).characters[1].name, "PRIMM");
+    QCOMPARE(PartyModel::Read(state).character(Character::Girl).name, "PRIMM");
+    PartyModel renamed = PartyModel::Read(state);
+    renamed.character(Character::Girl).name = name;
+    QCOMPARE(renamed.nameThatLosesItsOwner(state), keeps ? std::nullopt : std::optional(Character::Girl));
 }
 
 QTEST_MAIN(TestPartyModel)

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,10 +36,6 @@ QString Write(const QTemporaryDir &dir, const QString &name, const QByteArray &b
     return path;
 }
 
-QString Write(const QTemporaryDir &dir, const QString &name, const StateBuffer &state)
-{
-    return Write(dir, name, QByteArray(reinterpret_cast<const char *>(state.bytes.data()), state.length()));
-}
 
 // A ZSNES 1.42 state of zeros but for bytes set at their file offsets (work RAM from 3091):
 // the Boy's name RANDI and party flag, the Girl's name PRIM without hers, a weapon slot, the
@@ -73,22 +70,66 @@ class TestTools : public QObject {
     Q_OBJECT
 
 private slots:
-    void dumpText();
-    void dumpJson();
-    void dumpShortFiles_data();
-    void dumpShortFiles();
+    void dumpValues();
+    void dumpValuesJson();
+    void dumpFields();
+    void dumpFieldsJson();
     void dumpNamesTheFormat();
     void dumpFailures_data();
     void dumpFailures();
+    void dumpToAFullDisk();
     void makeDemo();
 };
 
-// Every line of the dump of a state whose bytes were set by hand, as literals.
-void TestTools::dumpText()
+// Every value of a state whose bytes were set by hand, by name, as literals.
+void TestTools::dumpValues()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const Run run = Dump({Write(dir, "state.zs1", HandSetState())});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.err.isEmpty());
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.first(), "format ZSNES V0.6");
+    for (const char *line :
+         {"gold 123456", "candy 0", "magic-rope no", "head.1 bare-head", "head.1.wearer nobody", "claw.level 9",
+          "claw.holder boy", "sword.level 1", "boy.present yes", "boy.name RANDI", "boy.level 1", "boy.exp 999999",
+          "boy.hp 999", "boy.hp-max 0", "boy.status tangled,unconscious", "girl.present no", "girl.name ",
+          "sprite.status poisoned,ghost", "sprite.lumina-progress 99"})
+        QVERIFY2(lines.contains(QString::fromLatin1(line)), line);
+    // One line a value, the same values as the JSON.
+    const QJsonObject values =
+        QJsonDocument::fromJson(Dump({"--json", dir.filePath("state.zs1")}).out.toUtf8()).object()["values"].toObject();
+    QCOMPARE(lines.size(), 1 + values.size());
+}
+
+// JSON keyed by the same names: numbers as numbers, yes and no as true and false.
+void TestTools::dumpValuesJson()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const Run run = Dump({"--json", Write(dir, "state.zs1", HandSetState())});
+    QCOMPARE(run.exitCode, 0);
+    QJsonParseError error;
+    const QJsonObject root = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(root["format"].toString(), "ZSNES V0.6");
+    const QJsonObject values = root["values"].toObject();
+    QCOMPARE(values["gold"], QJsonValue(123456));
+    QCOMPARE(values["boy.hp"], QJsonValue(999));
+    QCOMPARE(values["boy.name"], QJsonValue("RANDI"));
+    QCOMPARE(values["boy.present"], QJsonValue(true));
+    QCOMPARE(values["girl.present"], QJsonValue(false));
+    QCOMPARE(values["claw.holder"], QJsonValue("boy"));
+    QCOMPARE(values["boy.status"], QJsonValue("tangled,unconscious"));
+}
+
+// --fields: every line of the numbered listing, as literals.
+void TestTools::dumpFields()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const Run run = Dump({"--fields", Write(dir, "state.zs1", HandSetState())});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.err.isEmpty());
 
@@ -101,11 +142,11 @@ void TestTools::dumpText()
     QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts), expected);
 }
 
-void TestTools::dumpJson()
+void TestTools::dumpFieldsJson()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const Run run = Dump({"--json", Write(dir, "state.zs1", HandSetState())});
+    const Run run = Dump({"--fields", "--json", Write(dir, "state.zs1", HandSetState())});
     QCOMPARE(run.exitCode, 0);
 
     QJsonParseError error;
@@ -119,36 +160,6 @@ void TestTools::dumpJson()
     QCOMPARE(root["fields"].toObject(), expected);
     QCOMPARE(root["present"].toArray(), QJsonArray({true, false, false}));
     QCOMPARE(root["status"].toArray(), QJsonArray({0x0815, 0, 0xA000}));
-}
-
-// Fields beyond the end of a file read as 0 and names as empty; nothing fails.
-void TestTools::dumpShortFiles_data()
-{
-    QTest::addColumn<int>("length");
-
-    QTest::newRow("empty") << 0;
-    QTest::newRow("one byte") << 1;
-    QTest::newRow("header only") << 3091;
-    QTest::newRow("ends before the last field") << 3091 + 0xE5DF;
-}
-
-void TestTools::dumpShortFiles()
-{
-    QFETCH(int, length);
-
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const StateBuffer state = StateBuilder::randomBytes(22, length);
-    const QString path = Write(dir, "short.zs1", state);
-    const Run text = Dump({path});
-    QCOMPARE(text.exitCode, 0);
-    QVERIFY(text.out.contains("\n165\t0\npresent 0 false\npresent 1 false\npresent 2 false\n"));
-
-    const Run json = Dump({"--json", path});
-    QCOMPARE(json.exitCode, 0);
-    const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
-    QCOMPARE(root["fields"].toObject()["165"].toString(), QString("0"));
-    QCOMPARE(root["present"].toArray(), QJsonArray({false, false, false}));
 }
 
 // A state the snes9x core wrote in RetroArch, its work RAM filled by the test ROM: byte a is
@@ -166,52 +177,79 @@ void TestTools::dumpNamesTheFormat()
     QCOMPARE(json.exitCode, 0);
     const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
     QCOMPARE(root["format"].toString(), "RetroArch snes9x 0012, rzip, RASTATE");
-    QCOMPARE(root["fields"].toObject()["57"].toString(), "7130218");
-    QCOMPARE(root["fields"].toObject()["1"].toString(), "");
-    QCOMPARE(root["status"].toArray(), QJsonArray({0xE190, 0xE390, 0xE590}));
-    QVERIFY(Dump({path}).out.startsWith("format RetroArch snes9x 0012, rzip, RASTATE\n1\t\n2\t\n3\t\n4\t36\n"));
+    QCOMPARE(root["values"].toObject()["gold"], QJsonValue(7130218));
+    QCOMPARE(root["values"].toObject()["boy.name"], QJsonValue(""));
+    QVERIFY(Dump({path}).out.startsWith("format RetroArch snes9x 0012, rzip, RASTATE\ngold 7130218\n"));
+    const QJsonObject fields = QJsonDocument::fromJson(Dump({"--fields", "--json", path}).out.toUtf8()).object();
+    QCOMPARE(fields["status"].toArray(), QJsonArray({0xE190, 0xE390, 0xE590}));
+    QVERIFY(Dump({"--fields", path}).out.startsWith("format RetroArch snes9x 0012, rzip, RASTATE\n1\t\n2\t\n3\t\n4\t36\n"));
     // Mesen 2's real state: the game is not in it, so the Boy has no name.
     const Run mesen = Dump({QStringLiteral(QUERNWICK_STATE_FIXTURES "/mesen2-hirom-sram8.mss")});
     QCOMPARE(mesen.exitCode, 0);
-    QVERIFY(mesen.out.startsWith("format Mesen 2.1.1 SNES, format 4\n1\t\n"));
+    QVERIFY(mesen.out.startsWith("format Mesen 2.1.1 SNES, format 4\n"));
     // A bsnes-mercury core's real state.
     const Run mercury = Dump({QStringLiteral(QUERNWICK_STATE_FIXTURES "/bsnes-mercury/accuracy.state")});
     QCOMPARE(mercury.exitCode, 0);
     QVERIFY(mercury.out.startsWith("format RetroArch bsnes-mercury Accuracy 27, rzip, RASTATE\n"));
-
-    const Run refused = Dump({Write(dir, "game.state", QByteArray("BST1 and more"))});
-    QCOMPARE(refused.exitCode, 1);
-    QVERIFY(refused.out.isEmpty());
-    QCOMPARE(refused.err, "quernwick-dump: " + path + ": This is a bsnes save state; Quernwick reads ZSNES, snes9x, "
-                          "RetroArch (snes9x and bsnes-mercury cores) and Mesen 2 (SNES) states.\n");
 }
 
+// Whatever it refuses: one line on standard error, "quernwick-dump: FILE: why", and nothing on
+// standard output.
 void TestTools::dumpFailures_data()
 {
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("content");  // written as @/file; none: no file
     QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("why");  // after "quernwick-dump: FILE: "; empty for a usage error
 
-    QTest::newRow("missing file") << QStringList{"@/missing.zs1"} << 1;
-    QTest::newRow("folder") << QStringList{"@"} << 1;
-    QTest::newRow("missing file, JSON") << QStringList{"--json", "@/missing.zs1"} << 1;
-    QTest::newRow("no file") << QStringList{} << 2;
-    QTest::newRow("only --json") << QStringList{"--json"} << 2;
-    QTest::newRow("two files") << QStringList{"@/a", "@/b"} << 2;
-    QTest::newRow("unknown option") << QStringList{"--yaml", "@/a"} << 2;
+    QTest::newRow("missing file") << QStringList{"@/file"} << QByteArray() << 1 << "no such file";
+    QTest::newRow("missing file, JSON") << QStringList{"--json", "@/file"} << QByteArray() << 1 << "no such file";
+    QTest::newRow("folder") << QStringList{"@"} << QByteArray() << 1
+                            << "cannot be read whole (locked, not a file, or changed while it was read)";
+    QTest::newRow("empty file") << QStringList{"@/file"} << QByteArray("") << 1
+                                << "no save state of an emulator Quernwick reads";
+    QTest::newRow("text") << QStringList{"@/file"} << QByteArray("root:x:0:0:root:/root:/bin/bash\n") << 1
+                          << "no save state of an emulator Quernwick reads";
+    QTest::newRow("another emulator's") << QStringList{"@/file"} << QByteArray("BST1 and more") << 1
+                                        << "This is a bsnes save state; Quernwick reads ZSNES, snes9x, RetroArch "
+                                           "(snes9x and bsnes-mercury cores) and Mesen 2 (SNES) states.";
+    QTest::newRow("no file") << QStringList{} << QByteArray() << 2 << QString();
+    QTest::newRow("only --json") << QStringList{"--json"} << QByteArray() << 2 << QString();
+    QTest::newRow("two files") << QStringList{"@/a", "@/b"} << QByteArray() << 2 << QString();
+    QTest::newRow("unknown option") << QStringList{"--yaml", "@/a"} << QByteArray() << 2 << QString();
 }
 
 void TestTools::dumpFailures()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, content);
     QFETCH(int, exitCode);
+    QFETCH(QString, why);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    if (!content.isNull())
+        Write(dir, "file", content);
     arguments.replaceInStrings("@", dir.path());
     const Run run = Dump(arguments);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY(run.out.isEmpty());
     QCOMPARE(run.err.count('\n'), 1);
+    if (!why.isEmpty())
+        QCOMPARE(run.err, "quernwick-dump: " + arguments.last() + ": " + why + "\n");
+}
+
+// Output that can't be written is a failure, not a success.
+void TestTools::dumpToAFullDisk()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(QUERNWICK_DUMP), {Write(dir, "state.zs1", HandSetState())});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY(process.readAllStandardError().startsWith("quernwick-dump: standard output: "));
 }
 
 void TestTools::makeDemo()

@@ -74,17 +74,19 @@ QString firstDifference(const StateBuffer &expected, const StateBuffer &actual)
     return {};
 }
 
-// The dialog as the window opens it: on the party read from the state, an accepted edit
-// going into the state at once.
+// The dialog on the party read from the state (kind 0 weapons, 1 magic; character 1 Boy,
+// 2 Girl, 3 Sprite), an accepted edit written into the state at once.
 std::unique_ptr<TdlgSkill> showDialog(StateBuffer &state, int kind, int character)
 {
     auto dialog = std::make_unique<TdlgSkill>();
-    auto party = std::make_shared<PartyModel>(PartyModel::Read(state));
-    dialog->setSkillKind(kind);
-    dialog->setCharacter(character);
-    dialog->setParty(party.get());
-    QObject::connect(dialog.get(), &QDialog::accepted, [party, &state, kind, character] {
-        party->writeSkills(state, character - 1, kind == 1 ? ::SkillKind::Magic : ::SkillKind::Weapon);
+    const ::SkillKind skills = kind == 1 ? ::SkillKind::Magic : ::SkillKind::Weapon;
+    dialog->setSkillKind(skills);
+    dialog->setCharacter(Characters[std::size_t(character - 1)]);
+    dialog->setParty(PartyModel::Read(state));
+    TdlgSkill *shown = dialog.get();
+    QObject::connect(shown, &QDialog::accepted, [shown, &state, skills, character] {
+        shown->party().writePart(state, {skills == ::SkillKind::Magic ? StatePart::MagicSkills : StatePart::WeaponSkills,
+                                         character - 1});
     });
     dialog->show();
     return dialog;
@@ -347,7 +349,6 @@ void TestDlSkill::captionWithoutName_data()
     QTest::addColumn<QString>("caption");
     QTest::newRow("weapons") << int(Weapons) << "Weapon Skill - ";
     QTest::newRow("magic") << int(Magic) << "Magic Skill - ";
-    QTest::newRow("neither") << 2 << "dlgSkill";
 }
 
 void TestDlSkill::captionWithoutName()

@@ -47,10 +47,8 @@ QList<QIcon> EquipPictures()
 QList<QIcon> UtilityItemPictures()
 {
     QList<QIcon> pictures;
-    for (const UtilityItem item : {UtilityItem::Candy, UtilityItem::Chocolate, UtilityItem::RoyalJam,
-                                   UtilityItem::MedicalHerb, UtilityItem::Walnut, UtilityItem::CupOfWishes,
-                                   UtilityItem::Barrel, UtilityItem::Unknown})
-        pictures << UtilityItemPicture(item);
+    for (const int item : {0, 1, 2, 3, 4, 5, 10, 11})
+        pictures << ItemPicture(item);
     return pictures;
 }
 
@@ -193,7 +191,8 @@ void PicturesTest::outOfRangeGivesNullIcon_data()
     QTest::newRow("wrist armour 21") << WristArmorPicture(21);
     QTest::newRow("wearer -1") << EquipPicture(-1);
     QTest::newRow("wearer 5") << EquipPicture(5);
-    QTest::newRow("party item 8") << UtilityItemPicture(static_cast<UtilityItem>(8));
+    QTest::newRow("key item 8") << ItemPicture(8);
+    QTest::newRow("item 12") << ItemPicture(12);
 }
 
 void PicturesTest::outOfRangeGivesNullIcon()
