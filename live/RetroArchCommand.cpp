@@ -34,12 +34,13 @@ std::optional<int> Number(QByteArrayView token, int digits, bool hex)
     return token.toInt(nullptr, hex ? 16 : 10);
 }
 
-}  // namespace
-
+// The address a command names: the offset itself, or its place on the bus.
 int CommandAddress(MemoryAccess access, int offset)
 {
     return access == MemoryAccess::CoreRam ? offset : WorkRamBusAddress + offset;
 }
+
+}  // namespace
 
 QByteArray ReadCommand(MemoryAccess access, int offset, int count)
 {

@@ -38,8 +38,6 @@ enum class MemoryAccess : std::uint8_t {
 QByteArray ReadCommand(MemoryAccess access, int offset, int count);
 // The command that writes bytes into work RAM from offset.
 QByteArray WriteCommand(MemoryAccess access, int offset, QByteArrayView bytes);
-// The address a command names: the offset for CoreRam, the bus address for CoreMemory.
-int CommandAddress(MemoryAccess access, int offset);
 
 // Empty when the datagram is one of the forms above; otherwise why it must not be sent.
 QString UnsafeDatagramReason(QByteArrayView datagram);
