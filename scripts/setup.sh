@@ -5,6 +5,9 @@ set -euo pipefail
 
 # rsvg-convert (librsvg2-bin) renders the menu's PNG icons from the SVG at build time.
 quernwick_packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins zlib1g-dev fonts-dejavu-core librsvg2-bin)
+# The tests of the link to a running game run Debian's RetroArch headless with its
+# bsnes-mercury core (under a session bus of its own) on the ROM python3 makes.
+quernwick_retroarch_packages=(retroarch libretro-core-info libretro-bsnes-mercury-performance dbus python3)
 
 quernwick_setup() {
     local missing=()

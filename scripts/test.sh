@@ -13,8 +13,8 @@ if [ "${1:-}" = "--sanitize" ]; then
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 
-# The validators of the desktop entry, the AppStream metainfo and the manual pages.
-quernwick_setup desktop-file-utils appstream man-db
+# The validators of the desktop entry, the AppStream metainfo and the manual pages, and RetroArch.
+quernwick_setup desktop-file-utils appstream man-db "${quernwick_retroarch_packages[@]}"
 quernwick_configure "$build_dir" "${options[@]}"
 quernwick_build "$build_dir"
 cd "$build_dir"

@@ -1,0 +1,454 @@
+#include "live/RetroArchLink.h"
+
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QNetworkDatagram>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QThread>
+#include <QUdpSocket>
+
+#include <utility>
+
+namespace {
+
+using Kind = LiveOutcome::Kind;
+
+// Between two GET_STATUS while a pause or resume takes effect, so as not to flood RetroArch
+// within one frame.
+constexpr int StatusPollMs = 5;
+
+// An answer as a user may see it: one line of printable characters, not too long.
+QString Shown(const QByteArray &answer)
+{
+    constexpr int Longest = 60;
+    QByteArray line = answer.trimmed().left(Longest);
+    for (char &c : line) {
+        if (c < ' ' || c > '~')
+            c = '?';
+    }
+    return QString::fromLatin1(line) + (answer.trimmed().size() > Longest ? QStringLiteral("...") : QString());
+}
+
+QString Seconds(int ms)
+{
+    return QStringLiteral("%1 seconds").arg(ms / 1000.0, 0, 'g', 3);
+}
+
+// Where a work-RAM offset lies on the SNES bus, as 7E:0C40.
+QString BusAddress(int offset)
+{
+    const int address = WorkRamBusAddress + offset;
+    return QStringLiteral("%1:%2").arg(address >> 16, 2, 16, QLatin1Char('0')).arg(address & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// What follows the echoed name and address in an answer, without its line end.
+QByteArray Body(const QByteArray &answer, const QByteArray &prefix)
+{
+    QByteArray body = answer.mid(prefix.size());
+    if (body.endsWith('\n'))
+        body.chop(1);
+    return body;
+}
+
+bool IsRefusal(const QByteArray &body)
+{
+    return body == "-1" || body.startsWith("-1 ");
+}
+
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// Exactly count bytes as RetroArch writes them: "0A 1B ... FF".
+bool IsHexBytes(const QByteArray &body, int count)
+{
+    if (body.size() != qsizetype(count) * 3 - 1)
+        return false;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const bool ok = i % 3 == 2 ? body[i] == ' ' : IsHexDigit(body[i]);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// The runs of bytes where after differs from before, none longer than one write.
+QList<std::pair<int, int>> ChangedRuns(const QByteArray &before, const QByteArray &after)
+{
+    QList<std::pair<int, int>> runs;
+    for (int i = 0; i < WorkRamSize;) {
+        if (before[i] == after[i]) {
+            ++i;
+            continue;
+        }
+        const int start = i;
+        while (i < WorkRamSize && i - start < MaxWriteBytes && before[i] != after[i])
+            ++i;
+        runs.append({start, i - start});
+    }
+    return runs;
+}
+
+}  // namespace
+
+QString RetroArchNetworkCommandsHelp(quint16 port)
+{
+    return QStringLiteral("Turn on RetroArch's network commands: Settings > Network > Network Commands, "
+                          "port %1 (in retroarch.cfg: network_cmd_enable = \"true\", network_cmd_port = \"%1\"), "
+                          "then restart RetroArch and load the game.")
+        .arg(port);
+}
+
+RetroArchLink::RetroArchLink(RetroArchAddress address, RetroArchTiming timing)
+    : address_(std::move(address)), timing_(timing)
+{
+}
+
+RetroArchLink::~RetroArchLink() = default;
+
+LiveOutcome RetroArchLink::failure(Kind kind, const QString &message) const
+{
+    LiveOutcome outcome;
+    outcome.kind = kind;
+    outcome.message = message;
+    return outcome;
+}
+
+LiveOutcome RetroArchLink::connectSocket()
+{
+    if (socket_)
+        return {};
+    QHostAddress peer;
+    if (!peer.setAddress(address_.host)) {
+        const QHostInfo found = QHostInfo::fromName(address_.host);
+        const QList<QHostAddress> addresses = found.addresses();
+        if (addresses.isEmpty())
+            return failure(Kind::NoAnswer, QStringLiteral("No computer called \"%1\" was found (%2).").arg(address_.host, found.errorString()));
+        // RetroArch listens on IPv4.
+        peer = addresses.front();
+        for (const QHostAddress &candidate : addresses) {
+            if (candidate.protocol() == QAbstractSocket::IPv4Protocol) {
+                peer = candidate;
+                break;
+            }
+        }
+    }
+    auto socket = std::make_unique<QUdpSocket>();
+    const bool ipv6 = peer.protocol() == QAbstractSocket::IPv6Protocol;
+    if (!socket->bind(ipv6 ? QHostAddress::AnyIPv6 : QHostAddress::AnyIPv4, 0))
+        return failure(Kind::NoAnswer, QStringLiteral("No network socket could be opened: %1").arg(socket->errorString()));
+    socket_ = std::move(socket);
+    peer_ = std::make_unique<QHostAddress>(peer);
+    return {};
+}
+
+LiveOutcome RetroArchLink::send(const QByteArray &datagram)
+{
+    if (const QString unsafe = UnsafeDatagramReason(datagram); !unsafe.isEmpty())
+        return failure(Kind::BadRequest, QStringLiteral("Quernwick did not send \"%1\" to RetroArch: %2.").arg(Shown(datagram), unsafe));
+    // A datagram the system could not send is a lost one: the time-out follows.
+    socket_->writeDatagram(datagram, *peer_, address_.port);
+    return {};
+}
+
+LiveOutcome RetroArchLink::ask(const QByteArray &command, const AnswerCheck &check, QByteArray &answer)
+{
+    QByteArray unfit;  // the last answer that was not the one asked for
+    for (int attempt = 0; attempt < timing_.tries; ++attempt) {
+        // Late answers to earlier commands.
+        while (socket_->hasPendingDatagrams())
+            socket_->receiveDatagram();
+        if (LiveOutcome sent = send(command); !sent.ok())
+            return sent;
+        const QDeadlineTimer deadline(timing_.answerMs);
+        bool malformed = false;
+        while (!malformed && (socket_->hasPendingDatagrams() || socket_->waitForReadyRead(int(deadline.remainingTime())))) {
+            while (!malformed && socket_->hasPendingDatagrams()) {
+                const QNetworkDatagram datagram = socket_->receiveDatagram();
+                const bool fromPeer = datagram.senderPort() == address_.port
+                                      && datagram.senderAddress().isEqual(*peer_, QHostAddress::ConvertV4MappedToIPv4);
+                if (!fromPeer)
+                    continue;
+                switch (check(datagram.data())) {
+                case AnswerFit::Good:
+                    answer = datagram.data();
+                    return {};
+                case AnswerFit::Malformed:
+                    malformed = true;  // perhaps cut short on the way: asked again at once
+                    [[fallthrough]];
+                case AnswerFit::NotForIt:
+                    unfit = datagram.data();
+                    break;
+                }
+            }
+            if (deadline.hasExpired())
+                break;
+        }
+    }
+    const QString name = QString::fromLatin1(command.left(command.indexOf(' ')));
+    if (!unfit.isEmpty())
+        return failure(Kind::NotUnderstood, QStringLiteral("RetroArch at %1 answered %2 with \"%3\", which Quernwick does not understand.")
+                                                .arg(address_.toString(), name, Shown(unfit)));
+    const QString waited = Seconds(timing_.answerMs * timing_.tries);
+    if (open_)
+        return failure(Kind::LostConnection, QStringLiteral("RetroArch at %1 stopped answering: nothing came back to %2 within %3.")
+                                                 .arg(address_.toString(), name, waited));
+    return failure(Kind::NoAnswer, QStringLiteral("Nothing answered at %1 within %2. Is RetroArch running there? %3")
+                                       .arg(address_.toString(), waited, RetroArchNetworkCommandsHelp(address_.port)));
+}
+
+LiveOutcome RetroArchLink::askStatus(RetroArchGame &status, bool &contentless)
+{
+    // GET_STATUS PLAYING super_nes,NAME,crc32=HEX; the name may hold commas and spaces.
+    static const QRegularExpression running(QStringLiteral("^GET_STATUS (PLAYING|PAUSED) ([^,]*),(.*),crc32=([0-9a-fA-F]+)$"));
+    QRegularExpressionMatch match;
+    QByteArray answer;
+    const LiveOutcome asked = ask(QByteArrayLiteral("GET_STATUS"), [&](const QByteArray &candidate) {
+        if (!candidate.startsWith("GET_STATUS "))
+            return AnswerFit::NotForIt;
+        const QString line = QString::fromUtf8(Body(candidate, {}));
+        contentless = line == u"GET_STATUS CONTENTLESS";
+        match = running.match(line);
+        return contentless || match.hasMatch() ? AnswerFit::Good : AnswerFit::Malformed;
+    }, answer);
+    if (!asked.ok() || contentless)
+        return asked;
+    status.version = game_.version;
+    status.playing = match.captured(1) == u"PLAYING";
+    status.system = match.captured(2);
+    status.contentName = match.captured(3);
+    status.crc32 = match.captured(4);
+    return {};
+}
+
+LiveOutcome RetroArchLink::checkSameGame()
+{
+    RetroArchGame status;
+    bool contentless = false;
+    const LiveOutcome asked = askStatus(status, contentless);
+    if (!asked.ok())
+        return asked;
+    if (contentless)
+        return failure(Kind::NoGame, QStringLiteral("RetroArch at %1 no longer runs a game; nothing was read or written.").arg(address_.toString()));
+    if (status.system != game_.system || status.contentName != game_.contentName || status.crc32 != game_.crc32)
+        return failure(Kind::OtherGame, QStringLiteral("RetroArch at %1 now runs \"%2\", not \"%3\" as before; nothing was read or written. Open the running game again.")
+                                            .arg(address_.toString(), status.contentName, game_.contentName));
+    game_.playing = status.playing;
+    return {};
+}
+
+LiveOutcome RetroArchLink::readBytes(int offset, int count, QByteArray &bytes, QByteArray *refusal)
+{
+    const QByteArray command = ReadCommand(access_, offset, count);
+    const QByteArray echo = command.left(command.lastIndexOf(' ') + 1);  // the name and the address
+    QByteArray answer;
+    const LiveOutcome asked = ask(command, [&](const QByteArray &candidate) {
+        if (!candidate.startsWith(echo))
+            return AnswerFit::NotForIt;
+        const QByteArray body = Body(candidate, echo);
+        return IsRefusal(body) || IsHexBytes(body, count) ? AnswerFit::Good : AnswerFit::Malformed;
+    }, answer);
+    if (!asked.ok())
+        return asked;
+    const QByteArray body = Body(answer, echo);
+    if (IsRefusal(body)) {
+        if (refusal) {
+            *refusal = body;
+            return {};
+        }
+        return failure(Kind::NotUnderstood, QStringLiteral("RetroArch at %1 refused to read work RAM at %2: it answered \"%3\".")
+                                                .arg(address_.toString(), BusAddress(offset), Shown(answer)));
+    }
+    bytes = QByteArray::fromHex(body);
+    return {};
+}
+
+LiveOutcome RetroArchLink::open()
+{
+    open_ = false;
+    if (LiveOutcome connected = connectSocket(); !connected.ok())
+        return connected;
+
+    static const QRegularExpression versionNumber(QStringLiteral("^[0-9]+(\\.[0-9]+)+\n?$"));
+    QByteArray version;
+    LiveOutcome asked = ask(QByteArrayLiteral("VERSION"), [](const QByteArray &candidate) {
+        return versionNumber.match(QString::fromLatin1(candidate)).hasMatch() ? AnswerFit::Good : AnswerFit::Malformed;
+    }, version);
+    if (!asked.ok())
+        return asked;
+
+    RetroArchGame status;
+    bool contentless = false;
+    asked = askStatus(status, contentless);
+    if (asked.kind == Kind::NoAnswer)
+        return failure(Kind::NotUnderstood, QStringLiteral("RetroArch %1 at %2 does not answer GET_STATUS: it is too old for Quernwick.")
+                                                .arg(QString::fromLatin1(version.trimmed()), address_.toString()));
+    if (!asked.ok())
+        return asked;
+    if (contentless)
+        return failure(Kind::NoGame, QStringLiteral("RetroArch at %1 runs no game: load the game in RetroArch first.").arg(address_.toString()));
+    if (status.system != u"super_nes")
+        return failure(Kind::NotSnes, QStringLiteral("RetroArch at %1 runs \"%2\" for \"%3\", not a Super NES game.")
+                                          .arg(address_.toString(), status.contentName, status.system));
+
+    // READ_CORE_RAM needs a RetroArch built with achievements; READ_CORE_MEMORY a core that
+    // gives RetroArch a memory map.
+    QByteArray probe;
+    QByteArray refusal;
+    for (const MemoryAccess access : {MemoryAccess::CoreRam, MemoryAccess::CoreMemory}) {
+        access_ = access;
+        refusal.clear();
+        if (LiveOutcome read = readBytes(0, 1, probe, &refusal); !read.ok())
+            return read;
+        if (refusal.isEmpty())
+            break;
+    }
+    if (!refusal.isEmpty())
+        return failure(Kind::NotUnderstood, QStringLiteral("RetroArch at %1 reads no work RAM of this core: READ_CORE_MEMORY answered \"%2\".")
+                                                .arg(address_.toString(), Shown(refusal)));
+    game_ = status;
+    game_.version = QString::fromLatin1(version.trimmed());
+    open_ = true;
+    return {};
+}
+
+LiveOutcome RetroArchLink::readWorkRam(QByteArray &workRam)
+{
+    if (!open_)
+        return failure(Kind::BadRequest, QStringLiteral("The running game was read before RetroArch was asked what it runs."));
+    if (LiveOutcome same = checkSameGame(); !same.ok())
+        return same;
+    QByteArray all;
+    all.reserve(WorkRamSize);
+    for (int offset = 0; offset < WorkRamSize; offset += MaxReadBytes) {
+        QByteArray piece;
+        if (LiveOutcome read = readBytes(offset, MaxReadBytes, piece); !read.ok())
+            return read;
+        all += piece;
+    }
+    workRam = all;
+    return {};
+}
+
+LiveOutcome RetroArchLink::writeRun(int offset, const QByteArray &bytes, QList<int> &differing)
+{
+    const QByteArray command = WriteCommand(access_, offset, bytes);
+    QByteArray readBack;
+    for (int attempt = 0; attempt < timing_.tries; ++attempt) {
+        if (access_ == MemoryAccess::CoreRam) {
+            // WRITE_CORE_RAM answers nothing: the read below tells whether it arrived.
+            if (LiveOutcome sent = send(command); !sent.ok())
+                return sent;
+        } else {
+            const QByteArray echo = command.left(command.indexOf(' ', command.indexOf(' ') + 1) + 1);
+            const QByteArray written = QByteArray::number(bytes.size());
+            QByteArray answer;
+            const LiveOutcome asked = ask(command, [&](const QByteArray &candidate) {
+                if (!candidate.startsWith(echo))
+                    return AnswerFit::NotForIt;
+                const QByteArray body = Body(candidate, echo);
+                return body == written || IsRefusal(body) ? AnswerFit::Good : AnswerFit::Malformed;
+            }, answer);
+            if (!asked.ok())
+                return asked;
+            if (IsRefusal(Body(answer, echo)))
+                return failure(Kind::NotUnderstood, QStringLiteral("RetroArch at %1 refused to write work RAM at %2: it answered \"%3\".")
+                                                        .arg(address_.toString(), BusAddress(offset), Shown(answer)));
+        }
+        if (LiveOutcome read = readBytes(offset, int(bytes.size()), readBack); !read.ok())
+            return read;
+        if (readBack == bytes)
+            return {};
+    }
+    for (int i = 0; i < bytes.size(); ++i) {
+        if (readBack[i] != bytes[i])
+            differing.append(offset + i);
+    }
+    return {};
+}
+
+LiveOutcome RetroArchLink::bringTo(bool playing)
+{
+    RetroArchGame status;
+    bool contentless = false;
+    LiveOutcome asked = askStatus(status, contentless);
+    for (int toggles = 0;; ++toggles) {
+        if (!asked.ok())
+            return asked;
+        if (contentless)
+            return failure(Kind::NoGame, QStringLiteral("RetroArch at %1 no longer runs a game.").arg(address_.toString()));
+        if (status.playing == playing) {
+            game_.playing = playing;
+            return {};
+        }
+        if (toggles == timing_.tries)
+            return failure(playing ? Kind::NotResumed : Kind::NotPaused,
+                           QStringLiteral("RetroArch at %1 did not %2 the game.").arg(address_.toString(), playing ? u"resume" : u"pause"));
+        if (LiveOutcome sent = send(QByteArrayLiteral("PAUSE_TOGGLE")); !sent.ok())
+            return sent;
+        // RetroArch takes the toggle at its next frame. One it has not shown within the
+        // answer's time was lost; toggles in neighbouring frames would count as one press.
+        const QDeadlineTimer shown(timing_.answerMs);
+        do {
+            QThread::msleep(StatusPollMs);
+            asked = askStatus(status, contentless);
+        } while (asked.ok() && !contentless && status.playing != playing && !shown.hasExpired());
+    }
+}
+
+LiveOutcome RetroArchLink::writeWorkRam(const QByteArray &before, const QByteArray &after)
+{
+    if (!open_)
+        return failure(Kind::BadRequest, QStringLiteral("The running game was written before RetroArch was asked what it runs."));
+    if (before.size() != WorkRamSize || after.size() != WorkRamSize)
+        return failure(Kind::BadRequest, QStringLiteral("Work RAM to write must be %1 bytes, before and after.").arg(WorkRamSize));
+    const QList<std::pair<int, int>> runs = ChangedRuns(before, after);
+    if (runs.isEmpty())
+        return {};
+    if (LiveOutcome same = checkSameGame(); !same.ok())
+        return same;
+
+    const bool wasPlaying = game_.playing;
+    if (wasPlaying) {
+        if (LiveOutcome paused = bringTo(false); !paused.ok()) {
+            // A toggle that showed late may have paused it after all.
+            bringTo(true);
+            paused.message += QStringLiteral(" Nothing was written.");
+            return paused;
+        }
+    }
+    LiveOutcome result;
+    QList<int> differing;
+    for (const auto &[offset, length] : runs) {
+        result = writeRun(offset, after.mid(offset, length), differing);
+        if (!result.ok())
+            break;
+    }
+    const LiveOutcome resumed = wasPlaying ? bringTo(true) : LiveOutcome();
+
+    if (result.ok() && !differing.isEmpty()) {
+        QStringList shown;
+        for (int i = 0; i < differing.size() && i < 8; ++i)
+            shown.append(BusAddress(differing[i]));
+        if (differing.size() > shown.size())
+            shown.append(QStringLiteral("and %1 more").arg(differing.size() - shown.size()));
+        result = failure(Kind::ChangedBack, QStringLiteral("After writing, %1 byte(s) of the game's memory read back different (at %2): "
+                                                           "the game put its own value back, or RetroArch refused the write "
+                                                           "(achievements' hardcore mode forbids writes).")
+                                                .arg(differing.size())
+                                                .arg(shown.join(QStringLiteral(", "))));
+        result.differingOffsets = differing;
+    }
+    if (!result.ok()) {
+        if (!resumed.ok())
+            result.message += QStringLiteral(" The game is still paused: resume it in RetroArch.");
+        return result;
+    }
+    if (!resumed.ok())
+        return failure(Kind::NotResumed, QStringLiteral("Everything was written, but RetroArch at %1 did not resume the game: resume it in RetroArch.")
+                                             .arg(address_.toString()));
+    return {};
+}

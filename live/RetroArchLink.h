@@ -1,0 +1,122 @@
+#pragma once
+// A game running in RetroArch, reached through RetroArch's network commands (UDP datagrams
+// of text): what it runs, and its 128 KiB of work RAM read whole or written where it changed.
+// Every call blocks until it is done or has timed out, so neither a command-line tool nor
+// the window needs an event loop for it. RetroArch answers once a frame (1/60 s): a whole
+// read takes a few frames, a write with a pause and a resume some more.
+//
+// The link sends nothing but the commands RetroArchCommand.h lists, each through its check;
+// it never uses RetroArch's state commands.
+
+#include "live/RetroArchAddress.h"
+#include "live/RetroArchCommand.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QHostAddress;
+class QUdpSocket;
+
+// How long the link waits for RetroArch, and how often it tries again.
+struct RetroArchTiming {
+    int answerMs = 1000;  // for an answer, before a command is sent again; also for a pause to show
+    int tries = 3;        // sends of a command that answers; writes of a run that reads back different
+};
+
+// What RetroArch said it runs, when last asked.
+struct RetroArchGame {
+    QString version;      // RetroArch's, "1.14.0"
+    QString system;       // "super_nes"
+    QString contentName;  // the game's file name without its extension
+    QString crc32;        // the content's CRC-32 in hex, as RetroArch gives it
+    bool playing = false; // PLAYING, not PAUSED
+};
+
+// How a call went, with what to tell the user when it did not.
+struct LiveOutcome {
+    enum class Kind : std::uint8_t {
+        Done,
+        NoAnswer,        // open: nothing answered at the address (not running, network commands off)
+        NoGame,          // RetroArch runs no game
+        NotSnes,         // it runs a game of another console
+        OtherGame,       // it runs another game than the one open() found; nothing was read or written
+        NotUnderstood,   // an answer the link cannot read, or RetroArch refused a command
+        LostConnection,  // RetroArch stopped answering after open()
+        NotPaused,       // the game could not be paused; nothing was written
+        ChangedBack,     // written bytes read back different: differingOffsets
+        NotResumed,      // everything was written, but the game could not be resumed
+        BadRequest,      // a call the link does not make: work RAM of the wrong size, no open()
+    };
+    Kind kind = Kind::Done;
+    QString message;              // in words for the user; empty when Done
+    QList<int> differingOffsets;  // ChangedBack: offsets into work RAM, ascending
+
+    bool ok() const { return kind == Kind::Done; }
+};
+
+// What to turn on in RetroArch for the link, in words for the user.
+QString RetroArchNetworkCommandsHelp(quint16 port = RetroArchAddress().port);
+
+class RetroArchLink {
+public:
+    explicit RetroArchLink(RetroArchAddress address = {}, RetroArchTiming timing = {});
+    ~RetroArchLink();
+    RetroArchLink(const RetroArchLink &) = delete;
+    RetroArchLink &operator=(const RetroArchLink &) = delete;
+
+    // Asks RetroArch its version and what it runs, and how it reads work RAM
+    // (READ_CORE_RAM, or READ_CORE_MEMORY where that answers -1). Refuses when nothing answers,
+    // no game runs, the game is no Super NES game or work RAM cannot be read. May be called
+    // again: read and write then follow the game found last.
+    LiveOutcome open();
+    bool isOpen() const { return open_; }
+
+    const RetroArchAddress &address() const { return address_; }
+    const RetroArchGame &game() const { return game_; }
+    MemoryAccess memoryAccess() const { return access_; }
+
+    // All 131072 bytes of work RAM, read in pieces of 16384 bytes, each answer checked.
+    // OtherGame when RetroArch no longer runs the game open() found.
+    LiveOutcome readWorkRam(QByteArray &workRam);
+    // Writes the bytes where after differs from before (work RAM as read), in runs of at most
+    // 512 bytes, each read back before the next is sent. A playing game is paused first and
+    // resumed after, whatever happens between; a paused one stays paused. A run that reads back
+    // different is written again a few times (a datagram may be lost); what still differs
+    // after that is ChangedBack, naming the offsets.
+    LiveOutcome writeWorkRam(const QByteArray &before, const QByteArray &after);
+
+private:
+    enum class AnswerFit : std::uint8_t { NotForIt, Malformed, Good };
+    using AnswerCheck = std::function<AnswerFit(const QByteArray &answer)>;
+
+    LiveOutcome connectSocket();
+    // BadRequest, and nothing sent, unless the datagram passes UnsafeDatagramReason().
+    LiveOutcome send(const QByteArray &datagram);
+    // Sends the command and waits for an answer check calls Good, sending it again after
+    // each time-out or malformed answer; the answer is left in answer.
+    LiveOutcome ask(const QByteArray &command, const AnswerCheck &check, QByteArray &answer);
+    LiveOutcome askStatus(RetroArchGame &status, bool &contentless);
+    // NoGame or OtherGame unless RetroArch still runs what open() found; notes whether it plays.
+    LiveOutcome checkSameGame();
+    // RetroArch's -1 answer is left in refusal when one is given, and is an error otherwise.
+    LiveOutcome readBytes(int offset, int count, QByteArray &bytes, QByteArray *refusal = nullptr);
+    // Writes the run and reads it back, again while it differs; adds the offsets that still
+    // differ after the last try to differing.
+    LiveOutcome writeRun(int offset, const QByteArray &bytes, QList<int> &differing);
+    // Pauses or resumes the game with PAUSE_TOGGLE until GET_STATUS says it is so.
+    LiveOutcome bringTo(bool playing);
+    LiveOutcome failure(LiveOutcome::Kind kind, const QString &message) const;
+
+    RetroArchAddress address_;
+    RetroArchTiming timing_;
+    std::unique_ptr<QUdpSocket> socket_;
+    std::unique_ptr<QHostAddress> peer_;
+    RetroArchGame game_;
+    MemoryAccess access_ = MemoryAccess::CoreRam;
+    bool open_ = false;
+};

@@ -1,0 +1,464 @@
+// The link to a running RetroArch, against a fake of its network commands for what the real
+// RetroArch cannot be made to show (tst_real_retroarch.cpp is the proof on the real one), and
+// the check every datagram passes. After each test, every datagram the fake received is
+// checked on its own terms: no white space at its end, at most 2047 bytes, nothing read or
+// written past work RAM.
+
+#include "FakeRetroArch.h"
+#include "ScatteredEdit.h"
+
+#include "live/RetroArchLink.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <memory>
+
+using Kind = LiveOutcome::Kind;
+using Fault = FakeRetroArch::Fault;
+using Trouble = FakeRetroArch::Trouble;
+
+Q_DECLARE_METATYPE(LiveOutcome::Kind)
+Q_DECLARE_METATYPE(QList<FakeRetroArch::Trouble>)
+
+namespace {
+
+constexpr int WramSize = 0x20000;
+
+// Short waits: the fake answers at once.
+constexpr RetroArchTiming FakeTiming{100, 3};
+
+// The first and one past the last work-RAM offset a read or write datagram reaches; none for
+// other commands.
+std::optional<std::pair<qint64, qint64>> Reach(const QByteArray &datagram)
+{
+    const QList<QByteArray> words = datagram.split(' ');
+    if (words.size() < 3 || !words[0].contains("_CORE_"))
+        return std::nullopt;
+    qint64 first = words[1].toLongLong(nullptr, 16);
+    if (words[0].endsWith("_MEMORY"))
+        first -= 0x7E0000;
+    const qint64 count = words[0].startsWith("READ") ? words[2].toLongLong() : words.size() - 2;
+    return std::pair{first, first + count};
+}
+
+}  // namespace
+
+class TestRetroArchLink : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void address_data();
+    void address();
+    void guard_data();
+    void guard();
+
+    void open_data();
+    void open();
+    void nothingAnswersWithinItsTime();
+    void read_data();
+    void read();
+    void write_data();
+    void write();
+    void writesOnlyChangedBytesInRuns();
+    void otherGameIsNeitherReadNorWritten();
+    void workRamOfAnotherSizeIsRefused();
+
+private:
+    std::unique_ptr<RetroArchLink> link() const
+    {
+        return std::make_unique<RetroArchLink>(RetroArchAddress{QStringLiteral("127.0.0.1"), fake_->port()}, FakeTiming);
+    }
+
+    std::unique_ptr<FakeRetroArch> fake_;
+};
+
+void TestRetroArchLink::init()
+{
+    fake_ = std::make_unique<FakeRetroArch>();
+}
+
+void TestRetroArchLink::cleanup()
+{
+    const QList<QByteArray> received = fake_->received();
+    fake_.reset();
+    for (const QByteArray &datagram : received) {
+        const char last = datagram.isEmpty() ? ' ' : datagram.back();
+        QVERIFY2(last != ' ' && last != '\t' && last != '\r' && last != '\n', datagram.left(60).constData());
+        QVERIFY2(datagram.size() <= 2047, datagram.left(60).constData());
+        if (const auto reach = Reach(datagram))
+            QVERIFY2(reach->first >= 0 && reach->second <= WramSize && reach->second > reach->first, datagram.left(60).constData());
+    }
+}
+
+void TestRetroArchLink::address_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("host");  // empty: refused
+    QTest::addColumn<int>("port");
+
+    QTest::newRow("empty: the default") << "" << "127.0.0.1" << 55355;
+    QTest::newRow("host and port") << "192.168.1.20:55400" << "192.168.1.20" << 55400;
+    QTest::newRow("host name") << "retro-box.local" << "retro-box.local" << 55355;
+    QTest::newRow("port alone") << ":55401" << "127.0.0.1" << 55401;
+    QTest::newRow("IPv6 in brackets with port") << "[::1]:55402" << "::1" << 55402;
+    QTest::newRow("IPv6 in brackets") << "[fe80::1]" << "fe80::1" << 55355;
+    QTest::newRow("bare IPv6") << "::1" << "::1" << 55355;
+    QTest::newRow("highest port") << "h:65535" << "h" << 65535;
+    QTest::newRow("colon without port") << "host:" << "" << 0;
+    QTest::newRow("colon alone") << ":" << "" << 0;
+    QTest::newRow("port 0") << "host:0" << "" << 0;
+    QTest::newRow("port too high") << "host:65536" << "" << 0;
+    QTest::newRow("port with sign") << "host:+80" << "" << 0;
+    QTest::newRow("port not a number") << "host:port" << "" << 0;
+    QTest::newRow("space in host") << "my host:80" << "" << 0;
+    QTest::newRow("slash in host") << "host/x:80" << "" << 0;
+    QTest::newRow("no closing bracket") << "[::1:80" << "" << 0;
+    QTest::newRow("IPv4 in brackets") << "[127.0.0.1]:80" << "" << 0;
+    QTest::newRow("text after brackets") << "[::1]x" << "" << 0;
+    QTest::newRow("two colons, no IPv6") << "a:b:c" << "" << 0;
+}
+
+void TestRetroArchLink::address()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QString error;
+    const std::optional<RetroArchAddress> address = ParseRetroArchAddress(text, &error);
+    if (host.isEmpty()) {
+        QVERIFY(!address);
+        QVERIFY(!error.isEmpty());
+        return;
+    }
+    QVERIFY2(address, qPrintable(error));
+    QCOMPARE(address->host, host);
+    QCOMPARE(address->port, port);
+    // What toString() gives parses back to the same.
+    const std::optional<RetroArchAddress> again = ParseRetroArchAddress(address->toString());
+    QVERIFY(again);
+    QCOMPARE(again->host, host);
+    QCOMPARE(again->port, port);
+}
+
+void TestRetroArchLink::guard_data()
+{
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<QString>("why");  // a word of the reason; empty: may be sent
+
+    const QByteArray pairs512 = QByteArray(512, '\x5A').toHex(' ').toUpper();
+    QTest::newRow("VERSION") << QByteArray("VERSION") << "";
+    QTest::newRow("GET_STATUS") << QByteArray("GET_STATUS") << "";
+    QTest::newRow("PAUSE_TOGGLE") << QByteArray("PAUSE_TOGGLE") << "";
+    QTest::newRow("read first piece") << QByteArray("READ_CORE_RAM 0 16384") << "";
+    QTest::newRow("read last piece") << QByteArray("READ_CORE_RAM 1c000 16384") << "";
+    QTest::newRow("read last byte") << QByteArray("READ_CORE_RAM 1ffff 1") << "";
+    QTest::newRow("read bus 7E") << QByteArray("READ_CORE_MEMORY 7e0000 16384") << "";
+    QTest::newRow("read bus last byte") << QByteArray("READ_CORE_MEMORY 7fffff 1") << "";
+    QTest::newRow("write 512 bytes at the end") << "WRITE_CORE_RAM 1fe00 " + pairs512 << "";
+    QTest::newRow("write bus") << QByteArray("WRITE_CORE_MEMORY 7ee010 11 22 33") << "";
+
+    QTest::newRow("write ending in a space") << QByteArray("WRITE_CORE_RAM 5000 42 ") << "white space";
+    QTest::newRow("write ending in a tab") << QByteArray("WRITE_CORE_RAM 5000 42\t") << "printable ASCII";
+    QTest::newRow("write ending in CR") << QByteArray("WRITE_CORE_MEMORY 7e2ff0 99\r") << "printable ASCII";
+    QTest::newRow("write ending in LF") << QByteArray("WRITE_CORE_RAM 5000 42\n") << "printable ASCII";
+    QTest::newRow("two commands in one") << QByteArray("VERSION\nSAVE_STATE") << "printable ASCII";
+    QTest::newRow("double space") << QByteArray("READ_CORE_RAM 0  1") << "single spaces";
+    QTest::newRow("leading space") << QByteArray(" VERSION") << "single spaces";
+    QTest::newRow("empty") << QByteArray() << "empty";
+    QTest::newRow("longer than RetroArch reads") << QByteArray(2048, 'A') << "2047";
+    QTest::newRow("read past work RAM") << QByteArray("READ_CORE_RAM 1fffc 8") << "past work RAM";
+    QTest::newRow("read starting past work RAM") << QByteArray("READ_CORE_RAM 20000 1") << "past work RAM";
+    QTest::newRow("read more than a datagram holds") << QByteArray("READ_CORE_RAM 0 16385") << "count";
+    QTest::newRow("read of nothing") << QByteArray("READ_CORE_RAM 0 0") << "count";
+    QTest::newRow("read count in hex") << QByteArray("READ_CORE_RAM 0 1a") << "count";
+    QTest::newRow("read with extra word") << QByteArray("READ_CORE_RAM 0 1 2") << "count";
+    QTest::newRow("write past work RAM") << QByteArray("WRITE_CORE_RAM 1ffff 01 02") << "past work RAM";
+    QTest::newRow("write 513 bytes") << "WRITE_CORE_RAM 0 " + pairs512 + " 00" << "513";
+    QTest::newRow("write below bank 7E") << QByteArray("WRITE_CORE_MEMORY 7dffff 11") << "past work RAM";
+    QTest::newRow("write above bank 7F") << QByteArray("WRITE_CORE_MEMORY 800000 11") << "past work RAM";
+    QTest::newRow("write a ROM address") << QByteArray("WRITE_CORE_MEMORY c00000 11") << "past work RAM";
+    QTest::newRow("write one hex digit") << QByteArray("WRITE_CORE_RAM 0 1") << "two hex digits";
+    QTest::newRow("write three hex digits") << QByteArray("WRITE_CORE_RAM 0 123") << "two hex digits";
+    QTest::newRow("write of nothing") << QByteArray("WRITE_CORE_RAM 0") << "needs";
+    QTest::newRow("address with 0x") << QByteArray("READ_CORE_RAM 0x10 1") << "hex";
+    QTest::newRow("address with $") << QByteArray("READ_CORE_RAM $10 1") << "hex";
+    QTest::newRow("address too long") << QByteArray("READ_CORE_RAM 0000000010 1") << "hex";
+    QTest::newRow("VERSION with more") << QByteArray("VERSION 1") << "nothing after";
+    QTest::newRow("lower case") << QByteArray("read_core_ram 0 1") << "not a command";
+    QTest::newRow("SAVE_STATE") << QByteArray("SAVE_STATE") << "not a command";
+    QTest::newRow("LOAD_STATE") << QByteArray("LOAD_STATE") << "not a command";
+    QTest::newRow("QUIT") << QByteArray("QUIT") << "not a command";
+    QTest::newRow("RESET") << QByteArray("RESET") << "not a command";
+}
+
+void TestRetroArchLink::guard()
+{
+    QFETCH(QByteArray, datagram);
+    QFETCH(QString, why);
+    const QString reason = UnsafeDatagramReason(datagram);
+    if (why.isEmpty())
+        QVERIFY2(reason.isEmpty(), qPrintable(reason));
+    else
+        QVERIFY2(reason.contains(why), qPrintable(reason));
+}
+
+void TestRetroArchLink::open_data()
+{
+    QTest::addColumn<QByteArray>("content");  // empty: no game
+    QTest::addColumn<bool>("paused");
+    QTest::addColumn<bool>("achievements");
+    QTest::addColumn<bool>("memoryMap");
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<QList<Trouble>>("troubles");
+    QTest::addColumn<LiveOutcome::Kind>("kind");
+    QTest::addColumn<QString>("name");  // the content name found
+    QTest::addColumn<bool>("coreMemory");
+
+    const QByteArray game = "super_nes,game,crc32=b248ebbe";
+    const QByteArray v = "1.14.0\n";
+    const QList<Trouble> none;
+    QTest::newRow("playing") << game << false << true << true << v << none << Kind::Done << "game" << false;
+    QTest::newRow("paused") << game << true << true << true << v << none << Kind::Done << "game" << false;
+    QTest::newRow("name with commas and spaces") << QByteArray("super_nes,Secret of Mana, The (USA),crc32=d0176b24") << false << true
+                                                 << true << v << none << Kind::Done << "Secret of Mana, The (USA)" << false;
+    QTest::newRow("no achievements: READ_CORE_MEMORY") << game << false << false << true << v << none << Kind::Done << "game" << true;
+    QTest::newRow("first VERSION lost") << game << false << true << true << v
+                                        << QList<Trouble>{{"VERSION", Fault::Lost, 1}} << Kind::Done << "game" << false;
+    QTest::newRow("first status lost") << game << false << true << true << v
+                                       << QList<Trouble>{{"GET_STATUS", Fault::Lost, 1}} << Kind::Done << "game" << false;
+    QTest::newRow("no game") << QByteArray() << false << true << true << v << none << Kind::NoGame << "" << false;
+    QTest::newRow("another console") << QByteArray("sega_genesis,sonic,crc32=1") << false << true << true << v << none
+                                     << Kind::NotSnes << "" << false;
+    QTest::newRow("no work RAM readable") << game << false << false << false << v << none << Kind::NotUnderstood << "" << false;
+    QTest::newRow("not RetroArch") << game << false << true << true << QByteArray("hello\n") << none << Kind::NotUnderstood << "" << false;
+    QTest::newRow("status garbled") << game << false << true << true << v << QList<Trouble>{{"GET_STATUS", Fault::BadHex, -1}}
+                                    << Kind::NotUnderstood << "" << false;
+    QTest::newRow("status never answered") << game << false << true << true << v << QList<Trouble>{{"GET_STATUS", Fault::Lost, -1}}
+                                           << Kind::NotUnderstood << "" << false;
+}
+
+void TestRetroArchLink::open()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, paused);
+    QFETCH(bool, achievements);
+    QFETCH(bool, memoryMap);
+    QFETCH(QByteArray, version);
+    QFETCH(QList<Trouble>, troubles);
+    QFETCH(LiveOutcome::Kind, kind);
+    QFETCH(QString, name);
+    QFETCH(bool, coreMemory);
+
+    fake_->setContent(content);
+    fake_->setPaused(paused);
+    fake_->setAchievements(achievements);
+    fake_->setMemoryMap(memoryMap);
+    fake_->setVersionAnswer(version);
+    for (const Trouble &trouble : troubles)
+        fake_->addTrouble(trouble);
+
+    const auto link = this->link();
+    const LiveOutcome outcome = link->open();
+    QCOMPARE(outcome.kind, kind);
+    QCOMPARE(link->isOpen(), kind == Kind::Done);
+    if (kind != Kind::Done) {
+        QVERIFY(!outcome.message.isEmpty());
+        return;
+    }
+    QCOMPARE(link->game().version, QStringLiteral("1.14.0"));
+    QCOMPARE(link->game().system, QStringLiteral("super_nes"));
+    QCOMPARE(link->game().contentName, name);
+    QCOMPARE(link->game().playing, !paused);
+    QCOMPARE(link->memoryAccess(), coreMemory ? MemoryAccess::CoreMemory : MemoryAccess::CoreRam);
+}
+
+void TestRetroArchLink::nothingAnswersWithinItsTime()
+{
+    fake_->addTrouble({"", Fault::Lost, -1});
+    const auto link = this->link();
+    QElapsedTimer clock;
+    clock.start();
+    const LiveOutcome outcome = link->open();
+    QCOMPARE(outcome.kind, Kind::NoAnswer);
+    QVERIFY2(clock.elapsed() < 3 * FakeTiming.answerMs + 500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(fake_->received(), QList<QByteArray>(FakeTiming.tries, "VERSION"));
+    QVERIFY2(outcome.message.contains(QStringLiteral("127.0.0.1:%1").arg(fake_->port())), qPrintable(outcome.message));
+    QVERIFY2(outcome.message.contains(u"network_cmd_enable"), qPrintable(outcome.message));
+}
+
+void TestRetroArchLink::read_data()
+{
+    QTest::addColumn<bool>("achievements");
+    QTest::addColumn<QList<Trouble>>("troubles");
+    QTest::addColumn<LiveOutcome::Kind>("kind");
+
+    QTest::newRow("plain") << true << QList<Trouble>{} << Kind::Done;
+    QTest::newRow("READ_CORE_MEMORY") << false << QList<Trouble>{} << Kind::Done;
+    QTest::newRow("answer lost once") << true << QList<Trouble>{{"READ_CORE_RAM 4000", Fault::Lost, 1}} << Kind::Done;
+    QTest::newRow("answer cut short once") << true << QList<Trouble>{{"READ_CORE_RAM 8000", Fault::CutShort, 1}} << Kind::Done;
+    QTest::newRow("answers stop") << true << QList<Trouble>{{"READ_CORE_RAM c000", Fault::Lost, -1}} << Kind::LostConnection;
+    QTest::newRow("always cut short") << true << QList<Trouble>{{"READ_CORE_RAM 10000", Fault::CutShort, -1}} << Kind::NotUnderstood;
+    QTest::newRow("always bad hex") << true << QList<Trouble>{{"READ_CORE_RAM 1c000", Fault::BadHex, -1}} << Kind::NotUnderstood;
+    QTest::newRow("always another address") << true << QList<Trouble>{{"READ_CORE_RAM 0 ", Fault::OtherAddress, -1}}
+                                            << Kind::NotUnderstood;
+    QTest::newRow("READ_CORE_MEMORY cut short") << false << QList<Trouble>{{"READ_CORE_MEMORY 7e4000", Fault::CutShort, -1}}
+                                                << Kind::NotUnderstood;
+}
+
+void TestRetroArchLink::read()
+{
+    QFETCH(bool, achievements);
+    QFETCH(QList<Trouble>, troubles);
+    QFETCH(LiveOutcome::Kind, kind);
+
+    fake_->setAchievements(achievements);
+    const auto link = this->link();
+    QVERIFY(link->open().ok());
+    for (const Trouble &trouble : troubles)
+        fake_->addTrouble(trouble);
+    QByteArray workRam("untouched");
+    const LiveOutcome outcome = link->readWorkRam(workRam);
+    QCOMPARE(outcome.kind, kind);
+    if (kind == Kind::Done) {
+        QCOMPARE(workRam, fake_->workRam());
+    } else {
+        QVERIFY(!outcome.message.isEmpty());
+        QCOMPARE(workRam, QByteArray("untouched"));
+    }
+}
+
+void TestRetroArchLink::write_data()
+{
+    QTest::addColumn<bool>("paused");
+    QTest::addColumn<bool>("achievements");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QList<Trouble>>("troubles");
+    QTest::addColumn<QSet<int>>("kept");
+    QTest::addColumn<LiveOutcome::Kind>("kind");
+    QTest::addColumn<int>("toggles");  // PAUSE_TOGGLE datagrams sent
+    QTest::addColumn<bool>("written");  // all but the kept bytes
+
+    const QList<Trouble> none;
+    QTest::newRow("playing: paused and resumed") << false << true << false << none << QSet<int>{} << Kind::Done << 2 << true;
+    QTest::newRow("paused: left paused") << true << true << false << none << QSet<int>{} << Kind::Done << 0 << true;
+    QTest::newRow("WRITE_CORE_MEMORY") << false << false << false << none << QSet<int>{} << Kind::Done << 2 << true;
+    QTest::newRow("a write lost") << false << true << false << QList<Trouble>{{"WRITE_CORE_RAM 12545", Fault::Lost, 2}}
+                                  << QSet<int>{} << Kind::Done << 2 << true;
+    QTest::newRow("a read-back lost") << false << true << false << QList<Trouble>{{"READ_CORE_RAM c40", Fault::Lost, 1}}
+                                      << QSet<int>{} << Kind::Done << 2 << true;
+    QTest::newRow("a pause lost") << false << true << false << QList<Trouble>{{"PAUSE_TOGGLE", Fault::Lost, 1}} << QSet<int>{}
+                                  << Kind::Done << 3 << true;
+    QTest::newRow("the game keeps two bytes") << false << true << false << none << QSet<int>{0x00C41, 0x12400} << Kind::ChangedBack
+                                              << 2 << true;
+    QTest::newRow("paused, the game keeps a byte") << true << true << false << none << QSet<int>{0x1FFFF} << Kind::ChangedBack << 0
+                                                   << true;
+    QTest::newRow("read-backs stop part-way") << false << true << false << QList<Trouble>{{"READ_CORE_RAM 5005", Fault::Lost, -1}}
+                                              << QSet<int>{} << Kind::LostConnection << 2 << false;
+    QTest::newRow("write refused") << false << false << true << none << QSet<int>{} << Kind::NotUnderstood << 2 << false;
+    QTest::newRow("never pauses") << false << true << false << QList<Trouble>{{"PAUSE_TOGGLE", Fault::Lost, -1}} << QSet<int>{}
+                                  << Kind::NotPaused << 3 << false;
+    QTest::newRow("never resumes") << false << true << false << QList<Trouble>{{"PAUSE_TOGGLE", Fault::None, 1}, {"PAUSE_TOGGLE", Fault::Lost, -1}}
+                                   << QSet<int>{} << Kind::NotResumed << 4 << true;
+}
+
+void TestRetroArchLink::write()
+{
+    QFETCH(bool, paused);
+    QFETCH(bool, achievements);
+    QFETCH(bool, readOnly);
+    QFETCH(QList<Trouble>, troubles);
+    QFETCH(QSet<int>, kept);
+    QFETCH(LiveOutcome::Kind, kind);
+    QFETCH(int, toggles);
+    QFETCH(bool, written);
+
+    fake_->setPaused(paused);
+    fake_->setAchievements(achievements);
+    fake_->setReadOnly(readOnly);
+    fake_->setKept(kept);
+    const auto link = this->link();
+    QVERIFY(link->open().ok());
+    QByteArray before;
+    QVERIFY(link->readWorkRam(before).ok());
+    for (const Trouble &trouble : troubles)
+        fake_->addTrouble(trouble);
+    const QByteArray after = ScatteredEdit(before);
+
+    const LiveOutcome outcome = link->writeWorkRam(before, after);
+    QCOMPARE(outcome.kind, kind);
+    QCOMPARE(outcome.message.isEmpty(), kind == Kind::Done);
+
+    const QList<QByteArray> received = fake_->received();
+    QCOMPARE(received.count("PAUSE_TOGGLE"), toggles);
+    // Resumed on every path but the one where resuming is what failed.
+    QCOMPARE(fake_->paused(), paused || kind == Kind::NotResumed);
+
+    QByteArray expected = written ? after : before;
+    for (const int offset : kept)
+        expected[offset] = before[offset];
+    if (written || kind == Kind::NotPaused)
+        QCOMPARE(fake_->workRam(), expected);
+    else
+        QVERIFY(fake_->workRam() != after);
+    QList<int> keptOffsets(kept.begin(), kept.end());
+    std::sort(keptOffsets.begin(), keptOffsets.end());
+    QCOMPARE(outcome.differingOffsets, kind == Kind::ChangedBack ? keptOffsets : QList<int>());
+}
+
+void TestRetroArchLink::writesOnlyChangedBytesInRuns()
+{
+    const auto link = this->link();
+    QVERIFY(link->open().ok());
+    QByteArray before;
+    QVERIFY(link->readWorkRam(before).ok());
+    QList<int> changed;
+    const QByteArray after = ScatteredEdit(before, &changed);
+    const qsizetype sentBefore = fake_->received().size();
+    QVERIFY(link->writeWorkRam(before, after).ok());
+
+    QList<int> written;
+    for (const QByteArray &datagram : fake_->received().mid(sentBefore)) {
+        if (!datagram.startsWith("WRITE_CORE_RAM "))
+            continue;
+        const auto reach = Reach(datagram);
+        QVERIFY(reach->second - reach->first <= 512);
+        for (qint64 i = reach->first; i < reach->second; ++i)
+            written.append(int(i));
+    }
+    // Each changed byte once, and no other.
+    QCOMPARE(written, changed);
+}
+
+void TestRetroArchLink::otherGameIsNeitherReadNorWritten()
+{
+    const auto link = this->link();
+    QVERIFY(link->open().ok());
+    QByteArray before;
+    QVERIFY(link->readWorkRam(before).ok());
+    fake_->setContent("super_nes,another,crc32=12345678");
+    const qsizetype sentBefore = fake_->received().size();
+
+    QByteArray workRam;
+    QCOMPARE(link->readWorkRam(workRam).kind, Kind::OtherGame);
+    QCOMPARE(link->writeWorkRam(before, ScatteredEdit(before)).kind, Kind::OtherGame);
+    QCOMPARE(fake_->received().mid(sentBefore), QList<QByteArray>(2, "GET_STATUS"));
+    QCOMPARE(fake_->workRam(), before);
+}
+
+void TestRetroArchLink::workRamOfAnotherSizeIsRefused()
+{
+    const auto link = this->link();
+    QCOMPARE(link->writeWorkRam(QByteArray(WramSize, 0), QByteArray(WramSize, 1)).kind, Kind::BadRequest);  // not open
+    QVERIFY(link->open().ok());
+    const qsizetype sentBefore = fake_->received().size();
+    QCOMPARE(link->writeWorkRam(QByteArray(WramSize, 0), QByteArray(WramSize + 1, 1)).kind, Kind::BadRequest);
+    QCOMPARE(link->writeWorkRam(QByteArray(WramSize - 1, 0), QByteArray(WramSize - 1, 1)).kind, Kind::BadRequest);
+    QCOMPARE(fake_->received().size(), sentBefore);
+}
+
+QTEST_GUILESS_MAIN(TestRetroArchLink)
+#include "tst_retroarch_link.moc"
