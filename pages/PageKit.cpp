@@ -3,6 +3,9 @@
 
 #include "pages/PageKit.h"
 
+#include "support/CheckOutlineStyle.h"
+#include "support/ReadableColor.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -26,12 +29,7 @@ QFont FixedPitchFont()
 void SetFontColor(QWidget *control, QRgb color)
 {
     // Only the enabled look: a disabled control greys its text like any other.
-    QPalette palette = control->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::WindowText, QColor(color));
-        palette.setColor(group, QPalette::Text, QColor(color));
-    }
-    control->setPalette(palette);
+    ReadableColor::SetDesignColor(control, QColor(color));
 }
 
 void SetBold(QWidget *control, bool bold)
@@ -93,6 +91,7 @@ QListWidget *CreateCheckList(QWidget *parent, const QString &name, const QString
     auto *list = new QListWidget(parent);
     list->setObjectName(name);
     list->setStatusTip(hint);
+    list->setStyle(CheckOutlineStyle::instance());
     list->setUniformItemSizes(true);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Rows of 13 pixels unless the font or the check box needs more.

@@ -28,12 +28,15 @@ inline constexpr QRgb clMaroon = 0x800000;
 inline constexpr QRgb clBlack = 0x000000;
 
 QFont FixedPitchFont();
+// The control's text in a design colour above, as chosen on a light palette and lightened
+// until it reads on a dark one, again whenever the palette changes (ReadableColor).
 void SetFontColor(QWidget *control, QRgb color);
 void SetBold(QWidget *control, bool bold = true);
 void SetTabChain(std::initializer_list<QWidget *> controls);
 QLabel *CreateLabel(QWidget *parent, const QString &name, const QString &caption, QPoint pos);
 QLabel *CreatePicture(QWidget *parent, const QString &name, const QIcon &picture, QPoint pos);
 QGroupBox *CreateGroupBox(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry);
+// A list of check boxes whose empty boxes stay visible on a dark palette.
 QListWidget *CreateCheckList(QWidget *parent, const QString &name, const QStringList &items, const QRect &geometry,
                              const QString &hint = {});
 QPushButton *CreateButton(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry,

@@ -1,5 +1,7 @@
 #include "support/rsEdit.h"
 
+#include "support/ReadableColor.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -193,7 +195,7 @@ void TrsEdit::updateBackground()
     const QPalette inherited = parentWidget() ? parentWidget()->palette() : QApplication::palette(this);
     QColor background = color_;
     if (locator_ && entered_ && !isReadOnly())
-        background = QColor(Qt::cyan);
+        background = ReadableColor::FocusBackground(inherited);
     else if ((options_ & soShowGray) && (!isEnabled() || isReadOnly()))
         background = inherited.color(QPalette::Active, QPalette::Button);
 
@@ -372,6 +374,9 @@ void TrsEdit::focusOutEvent(QFocusEvent *event)
 void TrsEdit::changeEvent(QEvent *event)
 {
     QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ReadOnlyChange)
+    // A new palette (the desktop switching theme) may need another focus colour; setting the
+    // same background again changes nothing, so this comes to rest.
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ReadOnlyChange
+        || event->type() == QEvent::PaletteChange)
         updateBackground();
 }

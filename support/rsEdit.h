@@ -43,7 +43,7 @@ public:
     // the case is applied; without a test the format and options alone decide.
     using CharacterTest = bool (*)(QChar);
     void setCharacterTest(CharacterTest accepts);
-    // Aqua background while the box has the focus.
+    // Aqua background while the box has the focus (dark aqua on a dark palette).
     void setLocator(bool on);
     // Background while enabled (the window colour unless set).
     void setColor(const QColor &color);

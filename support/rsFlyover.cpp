@@ -1,7 +1,11 @@
 #include "support/rsFlyover.h"
 
 #include "support/ColumnMenu.h"
+#include "support/Pickers.h"
+#include "support/ReadableColor.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -22,26 +26,45 @@ void drawBevel(QPainter &painter, const QRect &rect, const QColor &topLeft, cons
     painter.drawLine(rect.topRight(), rect.bottomRight());
 }
 
+QAccessibleInterface *accessibleButton(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("TrsFlyOverButton") || !object->isWidgetType())
+        return nullptr;
+    auto *button = static_cast<TrsFlyOverButton *>(object);
+    return new PickerAccessible(
+        button, [button] { return button->text(); }, [button] { button->showMenu(); });
+}
+
 } // namespace
 
 TrsFlyOverButton::TrsFlyOverButton(QWidget *parent) : QAbstractButton(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    // Screen readers ask for an interface by the class's name.
+    static const bool accessible = (QAccessible::installFactory(accessibleButton), true);
+    Q_UNUSED(accessible);
+    // A Tab stop; a click leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void TrsFlyOverButton::setFontColor(const QColor &color)
 {
-    // Disabled captions keep the palette's greyed colour.
-    QPalette colors = palette();
-    colors.setColor(QPalette::Active, QPalette::ButtonText, color);
-    colors.setColor(QPalette::Inactive, QPalette::ButtonText, color);
-    setPalette(colors);
+    fontColor_ = color;
     update();
 }
 
 QColor TrsFlyOverButton::fontColor() const
 {
-    return palette().color(QPalette::Active, QPalette::ButtonText);
+    return fontColor_.isValid() ? fontColor_ : palette().color(QPalette::Active, QPalette::ButtonText);
+}
+
+QColor TrsFlyOverButton::captionColor() const
+{
+    // Disabled captions keep the palette's greyed colour. The caption sits on the window's
+    // background: the button draws none of its own.
+    const QPalette &colors = palette();
+    if (!isEnabled() || !fontColor_.isValid())
+        return colors.color(QPalette::ButtonText);
+    return ReadableColor::Ink(fontColor_, colors.color(QPalette::Window), ReadableColor::IsDark(colors));
 }
 
 QSize TrsFlyOverButton::sizeHint() const
@@ -63,9 +86,15 @@ void TrsFlyOverButton::paintEvent(QPaintEvent *)
     QRect captionRect = rect().adjusted(kPadding, 0, -kPadding, 0);
     if (sunken)
         captionRect.translate(1, 1);
-    painter.setPen(palette().color(QPalette::ButtonText));
+    painter.setPen(captionColor());
     painter.drawText(captionRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      fontMetrics().elidedText(text(), Qt::ElideRight, captionRect.width()));
+
+    // A dotted line inside the border in the window's text colour, which reads on any palette.
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        painter.drawRect(frame.adjusted(1, 1, -1, -1));
+    }
 }
 
 void TrsFlyOverButton::mousePressEvent(QMouseEvent *event)
@@ -75,6 +104,23 @@ void TrsFlyOverButton::mousePressEvent(QMouseEvent *event)
         return;
     }
     event->accept();
+    showMenu();
+}
+
+void TrsFlyOverButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!popupMenu_ || !OpensPickerMenu(event)) {
+        QAbstractButton::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    showMenu();
+}
+
+void TrsFlyOverButton::showMenu()
+{
+    if (!popupMenu_)
+        return;
     const QPointer<TrsFlyOverButton> alive(this);
     menuOpen_ = true;
     repaint();
