@@ -16,6 +16,7 @@ int main(int argc, char *argv[])
                        "Mana."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The save state to open."),
                                  QStringLiteral("[FILE]"));
+    TakeQtApplicationOptions(parser);
     if (const std::optional<int> status = AnswerCommandLine(parser, argc, argv))
         return *status;
     const QStringList files = parser.positionalArguments();

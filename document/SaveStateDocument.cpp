@@ -161,12 +161,22 @@ SaveOutcome SaveStateDocument::write(const QString &target, bool sameFile, SaveQ
         return {Result::WriteFailed, reason};
     const StateBuffer written = Written(*state_, saved_, party_, writes);
 
-    // What is on disk is copied before it is first overwritten, so the player can go back.
-    if (!backups_.isCovered(target) && !backups_.backUp(target, &reason) && !questions.saveWithoutBackup(reason))
-        return {Result::Declined, {}};
+    // What is on disk is copied before it is first overwritten, so the player can go back; the
+    // copy is kept only once the file is written.
+    std::optional<StateBackups::Copy> copy;
+    if (!backups_.isCovered(target)) {
+        copy = backups_.backUp(target, &reason);
+        if (!copy && !questions.saveWithoutBackup(reason))
+            return {Result::Declined, {}};
+    }
     reason.clear();
-    if (!WriteSaveState(target, written, &reason))
+    if (!WriteSaveState(target, written, &reason)) {
+        if (copy)
+            backups_.discard(*copy);
         return {Result::WriteFailed, reason};
+    }
+    if (copy)
+        backups_.keep(*copy);
     backups_.noteWritten(target);
     take(written, target, FileAge(target));
     return {Result::Saved, {}};

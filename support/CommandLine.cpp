@@ -16,6 +16,25 @@ QString CommandName(const char *argv0)
 
 }  // namespace
 
+void TakeQtApplicationOptions(QCommandLineParser &parser)
+{
+    // Written with one dash as Qt writes them; two work too.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QString withValue = QStringLiteral("VALUE");
+    for (const char *name : {"style", "stylesheet", "platform", "platformpluginpath", "platformtheme", "plugin",
+                             "qwindowgeometry", "geometry", "qwindowicon", "icon", "qwindowtitle", "title", "session",
+                             "display", "name", "qmljsdebugger"}) {
+        QCommandLineOption option(QLatin1String(name), QStringLiteral("Qt's own option."), withValue);
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char *name : {"reverse", "widgetcount", "nograb", "dograb", "sync"}) {
+        QCommandLineOption option(QLatin1String(name), QStringLiteral("Qt's own option."));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
 std::optional<int> AnswerCommandLine(QCommandLineParser &parser, int &argc, char **argv)
 {
     // Our own help option: Qt's adds --help-all for Qt's options, which are not taken here.

@@ -11,6 +11,11 @@
 constexpr int RefusedStatus = 1;
 constexpr int BadUsageStatus = 2;
 
+// For a program with a window: takes the options every Qt application takes (-style Fusion,
+// -platform offscreen, -reverse, ...) as known, and leaves them to the application, which reads
+// them from the same command line.
+void TakeQtApplicationOptions(QCommandLineParser &parser);
+
 // Adds --help and --version to the parser's options and parses argv. Returns the status to end
 // with when the command line was answered here; nothing when the program goes on to its work.
 std::optional<int> AnswerCommandLine(QCommandLineParser &parser, int &argc, char **argv);

@@ -7,14 +7,19 @@
 #include "game/GameDefs.h"
 #include "tools/StateBuilder.h"
 #include "tools/StateFiles.h"
+#include "FileSizeLimit.h"
+#include "OrdinaryUser.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <utility>
 
 using namespace std::chrono_literals;
@@ -84,6 +89,9 @@ private slots:
     void saveAsTakesOnlyAStateOfTheFamily();
     void saveAsksInOrder_data();
     void saveAsksInOrder();
+    void refusedSaveLeavesFileAndBackupsAsTheyWere_data();
+    void refusedSaveLeavesFileAndBackupsAsTheyWere();
+    void readOnlyStateRefusedTwentyTimes();
     void nothingRunsInsideAnOperation();
 
 private:
@@ -257,6 +265,108 @@ void TestDocument::saveAsksInOrder()
     Answers again;
     QCOMPARE(document.save(again, PartyWrites::AsTheWindowSaves).result, Save::Vanished);
     QVERIFY(again.asked.isEmpty());
+}
+
+// Whatever stops a save, before or after its copy is made, the file and the backup folder
+// stay as they were, older copies of the file included.
+enum class Stop { Declined, WriteFails, TargetReplaced, TargetDeleted };
+
+void TestDocument::refusedSaveLeavesFileAndBackupsAsTheyWere_data()
+{
+    QTest::addColumn<Stop>("stop");
+    QTest::addColumn<bool>("saveAs");
+    QTest::addColumn<Save>("result");
+
+    QTest::newRow("overwrite declined") << Stop::Declined << false << Save::Declined;
+    QTest::newRow("the write fails after the copy") << Stop::WriteFails << false << Save::WriteFailed;
+    QTest::newRow("Save As: target replaced by another emulator's while asked")
+        << Stop::TargetReplaced << true << Save::OtherKind;
+    QTest::newRow("Save As: target deleted while asked") << Stop::TargetDeleted << true << Save::OtherKind;
+}
+
+void TestDocument::refusedSaveLeavesFileAndBackupsAsTheyWere()
+{
+    QFETCH(Stop, stop);
+    QFETCH(bool, saveAs);
+    QFETCH(Save, result);
+    const QString path = write("Played.ZST", Demo());
+    const QString target = saveAs ? write("Target.ZST", Demo()) : path;
+    for (int copy = 0; copy < StateBackups::KeptPerFile; ++copy)
+        write("../" + QFileInfo(backups.path()).fileName() + "/Played.ZST." + StateBackups::Tag(target)
+                  + QString(".20200101-000000-%1.bak").arg(copy, 3, 10, QChar('0')),
+              "older");
+    SaveStateDocument document(StateBackups(backups.path()));
+    QCOMPARE(document.open(path).result, Load::Loaded);
+    PartyModel edited = document.party();
+    edited.gold = 5;
+    document.setParty(edited);
+    // Written since by someone else: the save asks, and things happen while it does.
+    std::filesystem::last_write_time(FileSystemPath(target), document.fileTime().value() + 3s);
+    const QStringList folderBefore = QDir(backups.path()).entryList(QDir::Files);
+
+    std::optional<FileSizeLimit> limit;
+    Answers answers;
+    answers.overwrite = stop != Stop::Declined;
+    answers.whileAsked = [&] {
+        switch (stop) {
+        case Stop::Declined:
+            break;
+        case Stop::WriteFails:
+            // A small file is copied, the whole state is not written.
+            write("Played.ZST", Demo().left(500));
+            limit.emplace(1000);
+            break;
+        case Stop::TargetReplaced:
+            write("Target.ZST", StateFiles::KindNamed("snes9x 0012, gzip").make(StateBuilder::demo(), false));
+            break;
+        case Stop::TargetDeleted:
+            QFile::remove(target);
+            break;
+        }
+    };
+    const SaveOutcome saved = saveAs ? document.saveAs(target, answers, PartyWrites::AsTheWindowSaves)
+                                     : document.save(answers, PartyWrites::AsTheWindowSaves);
+    const bool limited = limit && limit->isSet();
+    limit.reset();
+    if (stop == Stop::WriteFails && !limited)
+        QSKIP("this platform cannot limit the length of a file");
+    QCOMPARE(saved.result, result);
+    QCOMPARE(QDir(backups.path()).entryList(QDir::Files), folderBefore);
+    QCOMPARE(document.path(), path);
+    QVERIFY(document.isModified());
+    if (stop == Stop::TargetDeleted)
+        QVERIFY(!QFile::exists(target));
+    if (stop == Stop::WriteFails)
+        QCOMPARE(read(path), Demo().left(500));
+    if (stop == Stop::Declined)
+        QCOMPARE(read(path), Demo());
+}
+
+// A state the player may not write, as a player who is not root finds it: each refused save
+// leaves every older copy where it was.
+void TestDocument::readOnlyStateRefusedTwentyTimes()
+{
+    const QString path = write("ReadOnly.ZST", Demo());
+    for (int copy = 0; copy < StateBackups::KeptPerFile; ++copy)
+        write(QString("../%1/ReadOnly.ZST.%2.20200101-000000-%3.bak")
+                  .arg(QFileInfo(backups.path()).fileName(), StateBackups::Tag(path))
+                  .arg(copy, 3, 10, QChar('0')),
+              "older");
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QStringList before = QDir(backups.path()).entryList(QDir::Files);
+    const OrdinaryUser player({files.path(), path, backups.path()});
+    if (!player.isSet())
+        QSKIP("this platform cannot take an ordinary user's rights");
+    SaveStateDocument document(StateBackups(backups.path()));
+    QCOMPARE(document.open(path).result, Load::Loaded);
+    for (int time = 0; time < 20; ++time) {
+        Answers answers;
+        const SaveOutcome saved = document.save(answers, PartyWrites::ChangedValues);
+        QCOMPARE(saved.result, Save::WriteFailed);
+        QVERIFY2(saved.detail.contains("not writable"), qPrintable(saved.detail));
+    }
+    QCOMPARE(QDir(backups.path()).entryList(QDir::Files), before);
+    QCOMPARE(read(path), Demo());
 }
 
 // A question a save asks may let other events run (a box runs its own event loop); whatever

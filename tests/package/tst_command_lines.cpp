@@ -58,6 +58,9 @@ void TestCommandLines::answers_data()
         QTest::addRow("%s --help", name) << path << "--help" << usage;
         QTest::addRow("%s -h", name) << path << "-h" << usage;
         QTest::addRow("%s --version", name) << path << "--version" << version;
+        // The window's program takes Qt's own options beside its own.
+        if (qstrcmp(name, "quernwick") == 0)
+            QTest::addRow("%s -style Fusion --version", name) << path << "-style Fusion --version" << version;
         QTest::addRow("%s -v", name) << path << "-v" << version;
     }
 }
@@ -68,7 +71,7 @@ void TestCommandLines::answers()
     QFETCH(QString, option);
     QFETCH(QString, expected);
 
-    const Run run = WithoutDisplay(program, {option});
+    const Run run = WithoutDisplay(program, option.split(' '));
     QCOMPARE(run.exitStatus, QProcess::NormalExit);
     QCOMPARE(run.err, QString());
     QCOMPARE(run.exitCode, 0);
