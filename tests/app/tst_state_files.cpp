@@ -42,7 +42,8 @@ QList<std::pair<MessageBox::Kind, QString>> TakeShown()
 constexpr std::nullopt_t OtherLayout = std::nullopt;
 
 const QString Refused = "This is a bsnes save state; Quernwick reads ZSNES, snes9x, RetroArch (snes9x and "
-                        "bsnes-mercury cores) and Mesen 2 (SNES) states.";
+                        "bsnes-mercury cores), Mesen 2 (SNES), ares v126 and Mednafen 1.29 (snes and snes_faust) "
+                        "states.";
 const QString Truncated = "This snes9x save state is damaged: its compressed data ends too early.";
 
 }  // namespace
