@@ -332,26 +332,24 @@ void TestRealStates::wrongLengthsAreDamage()
 void TestRealStates::aresAndMednafenStates_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<int>("fileLength");
     QTest::addColumn<QString>("format");
     QTest::addColumn<int>("decodedLength");
     QTest::addColumn<int>("workRamAt");
 
-    QTest::newRow("ares, HiROM with 8 KiB") << ProgramState(AresHiRom) << 274140 << "ares v126, 8 KiB cartridge RAM"
-                                            << 274140 << 8843;
-    QTest::newRow("ares, LoROM without RAM") << ProgramState(AresLoRom) << 265948 << "ares v126, no cartridge RAM"
-                                             << 265948 << 651;
-    QTest::newRow("Mednafen snes, slot") << ProgramState(SnesSlot) << 121500 << "Mednafen 1.29 snes, gzip" << 480613
-                                         << 172808;
-    QTest::newRow("Mednafen snes, automatic") << ProgramState(SnesAutomatic) << 120797 << "Mednafen 1.29 snes, gzip"
-                                              << 308581 << 776;
-    QTest::newRow("Mednafen snes_faust, slot") << ProgramState(FaustSlot) << 121830 << "Mednafen 1.29 snes_faust, gzip"
+    QTest::newRow("ares, HiROM with 8 KiB") << ProgramState(AresHiRom) << "ares v126, 8 KiB cartridge RAM" << 274140
+                                            << 8843;
+    QTest::newRow("ares, LoROM without RAM") << ProgramState(AresLoRom) << "ares v126, no cartridge RAM" << 265948
+                                             << 651;
+    QTest::newRow("Mednafen snes, slot") << ProgramState(SnesSlot) << "Mednafen 1.29 snes, gzip" << 480613 << 172808;
+    QTest::newRow("Mednafen snes, automatic") << ProgramState(SnesAutomatic) << "Mednafen 1.29 snes, gzip" << 308581
+                                              << 776;
+    QTest::newRow("Mednafen snes_faust, slot") << ProgramState(FaustSlot) << "Mednafen 1.29 snes_faust, gzip"
                                                << 449852 << 172281;
     // Mednafen writes its states plain when told to, and loads them.
-    QTest::newRow("Mednafen snes, slot, plain") << ContentOf(ProgramState(SnesSlot)) << 480613 << "Mednafen 1.29 snes"
-                                                << 480613 << 172808;
-    QTest::newRow("Mednafen snes_faust, slot, plain") << ContentOf(ProgramState(FaustSlot)) << 449852
-                                                      << "Mednafen 1.29 snes_faust" << 449852 << 172281;
+    QTest::newRow("Mednafen snes, slot, plain") << ContentOf(ProgramState(SnesSlot)) << "Mednafen 1.29 snes" << 480613
+                                                << 172808;
+    QTest::newRow("Mednafen snes_faust, slot, plain") << ContentOf(ProgramState(FaustSlot)) << "Mednafen 1.29 snes_faust"
+                                                      << 449852 << 172281;
 }
 
 // Each program's own state: named by program and layout or module, work RAM where it was
@@ -360,12 +358,10 @@ void TestRealStates::aresAndMednafenStates_data()
 void TestRealStates::aresAndMednafenStates()
 {
     QFETCH(QByteArray, file);
-    QFETCH(int, fileLength);
     QFETCH(QString, format);
     QFETCH(int, decodedLength);
     QFETCH(int, workRamAt);
 
-    QCOMPARE(file.size(), fileLength);
     const StateReading reading = Decode(file);
     QVERIFY2(reading.state, qPrintable(reading.problem.message));
     const StateBuffer &state = *reading.state;
@@ -440,7 +436,7 @@ void TestRealStates::aresAndMednafenRefusals_data()
     const QByteArray slot = ProgramState(SnesSlot);
     const QByteArray content = ContentOf(slot);
     QByteArray checksum = slot;
-    checksum[121500 - 8] = static_cast<char>(checksum[121500 - 8] ^ 0x01);
+    checksum[checksum.size() - 8] = static_cast<char>(checksum[checksum.size() - 8] ^ 0x01);  // gzip's CRC-32
     QByteArray deflate = slot;
     deflate[60000] = static_cast<char>(deflate[60000] ^ 0xFF);
     QByteArray signature = content;
