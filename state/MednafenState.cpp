@@ -86,7 +86,10 @@ Recognition FromWorkRamVariable(const WorkRamVariable &found, StateBytes bytes)
     if (found.module->name == "snes_faust") {
         if (found.length != WorkRamLength)
             return Recognition::Unsupported(
-                QStringLiteral("%1 whose WRAM holds %2 bytes instead of %3").arg(state).arg(found.length).arg(WorkRamLength));
+                QStringLiteral("%1 whose WRAM holds %2 bytes instead of %3")
+                    .arg(state)
+                    .arg(found.length)
+                    .arg(WorkRamLength));
     } else {
         const StateBytes bsnes = bytes.subspan(found.at, found.length);
         if (!Matches(bsnes, 0, BsnesSignature) || bsnes.size() < BsnesSignature.size() + 4)
@@ -114,9 +117,10 @@ Recognition RecogniseMednafen(StateBytes bytes, Compression)
         return Recognition::Damaged(QStringLiteral("its header is cut short"));
     const std::uint64_t version = LittleEndian(bytes, VersionAt, 4);
     if (version != Version129)
-        return Recognition::Unsupported(QStringLiteral("a save state of another Mednafen version (0x%1, not 1.29's 0x%2)")
-                                            .arg(version, 8, 16, QLatin1Char('0'))
-                                            .arg(Version129, 8, 16, QLatin1Char('0')));
+        return Recognition::Unsupported(
+            QStringLiteral("a save state of another Mednafen version (0x%1, not 1.29's 0x%2)")
+                .arg(version, 8, 16, QLatin1Char('0'))
+                .arg(Version129, 8, 16, QLatin1Char('0')));
     const std::uint64_t length = LittleEndian(bytes, LengthAt, 4);
     if ((length & BigEndianFlag) != 0)
         return Recognition::Unsupported(QStringLiteral("a Mednafen 1.29 save state written on a big-endian machine"));
@@ -136,7 +140,8 @@ Recognition RecogniseMednafen(StateBytes bytes, Compression)
     std::size_t at = HeaderLength + static_cast<std::size_t>(width * height * PreviewBytesPerPixel);
     while (at < bytes.size()) {
         if (bytes.size() - at < SectionHeaderLength)
-            return Recognition::Damaged(QStringLiteral("the header of its section %1 is cut short").arg(sections.size() + 1));
+            return Recognition::Damaged(
+                QStringLiteral("the header of its section %1 is cut short").arg(sections.size() + 1));
         const StateBytes nameField = bytes.subspan(at, SectionNameLength);
         const StateBytes name(nameField.begin(), std::find(nameField.begin(), nameField.end(), 0));
         const QString section = BlockName(name);
@@ -149,13 +154,15 @@ Recognition RecogniseMednafen(StateBytes bytes, Compression)
             const std::size_t nameLength = bytes[at];
             if (end - at - 1 < nameLength + VariableSizeLength)
                 return Recognition::Damaged(
-                    QStringLiteral("a variable's name in its section %1 runs past the end of the section").arg(section));
+                    QStringLiteral("a variable's name in its section %1 runs past the end of the section")
+                        .arg(section));
             const StateBytes variable = bytes.subspan(at + 1, nameLength);
             const std::size_t size = LittleEndian(bytes, at + 1 + nameLength, 4);
             at += 1 + nameLength + VariableSizeLength;
             if (size > end - at)
-                return Recognition::Damaged(QStringLiteral("its variable %1 of section %2 runs past the end of the section")
-                                                .arg(BlockName(variable), section));
+                return Recognition::Damaged(
+                    QStringLiteral("its variable %1 of section %2 runs past the end of the section")
+                        .arg(BlockName(variable), section));
             for (const Module &module : Modules) {
                 if (Is(name, module.section) && Is(variable, module.variable))
                     found.push_back({&module, at, size});
@@ -167,7 +174,8 @@ Recognition RecogniseMednafen(StateBytes bytes, Compression)
 
     if (found.empty())
         return Recognition::Unsupported(
-            QStringLiteral("a Mednafen 1.29 save state of another console or module (its sections: %1)").arg(SectionList(sections)));
+            QStringLiteral("a Mednafen 1.29 save state of another console or module (its sections: %1)")
+                .arg(SectionList(sections)));
     // No module writes two; which one Mednafen would load is not known.
     if (found.size() > 1)
         return Recognition::Damaged(QStringLiteral("it holds work RAM %1 times").arg(found.size()));

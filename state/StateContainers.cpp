@@ -50,7 +50,8 @@ bool IsWholeZsnesState(const StateBuffer &state)
     if (state.format.version == QLatin1String("V0.6"))
         return length == CompleteStateSize || length == CompleteStateSize + ZsnesThumbnail;
     if (state.format.version == QLatin1String("V143"))
-        return length == CompleteStateSize + ZsnesV143Extra || length == CompleteStateSize + ZsnesV143Extra + ZsnesThumbnail;
+        return length == CompleteStateSize + ZsnesV143Extra
+               || length == CompleteStateSize + ZsnesV143Extra + ZsnesThumbnail;
     return length == CompleteStateSize;
 }
 

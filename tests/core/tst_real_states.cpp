@@ -1,7 +1,8 @@
 // Save states checked against bytes the project did not make: states real snes9x cores
 // wrote in RetroArch, states Debian's ares and Mednafen wrote, states compressed by Debian's
-// gzip tool, and ZSNES states written here from their layout. Every length, offset and level expected is a literal from those files'
-// own facts (fixtures/README.md), never one of the program's constants.
+// gzip tool, and ZSNES states written here from their layout. Every length, offset and level
+// expected is a literal from those files' own facts (fixtures/README.md and
+// fixtures/ares-mednafen/README.md), never one of the program's constants.
 
 #include "state/StateCodec.h"
 #include "tools/StateFiles.h"
@@ -348,8 +349,8 @@ void TestRealStates::aresAndMednafenStates_data()
     // Mednafen writes its states plain when told to, and loads them.
     QTest::newRow("Mednafen snes, slot, plain") << ContentOf(ProgramState(SnesSlot)) << "Mednafen 1.29 snes" << 480613
                                                 << 172808;
-    QTest::newRow("Mednafen snes_faust, slot, plain") << ContentOf(ProgramState(FaustSlot)) << "Mednafen 1.29 snes_faust"
-                                                      << 449852 << 172281;
+    QTest::newRow("Mednafen snes_faust, slot, plain")
+        << ContentOf(ProgramState(FaustSlot)) << "Mednafen 1.29 snes_faust" << 449852 << 172281;
 }
 
 // Each program's own state: named by program and layout or module, work RAM where it was
@@ -421,13 +422,14 @@ void TestRealStates::aresAndMednafenRefusals_data()
 
     const int damaged = int(StateProblem::Kind::Damaged);
     const int unsupported = int(StateProblem::Kind::Unsupported);
-    const QString reads = "; Quernwick reads ZSNES, snes9x, RetroArch (snes9x and bsnes-mercury cores), Mesen 2 (SNES), "
-                          "ares v126 and Mednafen 1.29 (snes and snes_faust) states.";
-    const QString unmeasured = "This is an ares v126 save state of a cartridge layout nobody has measured (%1 bytes, not "
-                               "265948, 274140 or 397020)" + reads;
+    const QString reads = "; Quernwick reads ZSNES, snes9x, RetroArch (snes9x and bsnes-mercury cores), "
+                          "Mesen 2 (SNES), ares v126 and Mednafen 1.29 (snes and snes_faust) states.";
+    const QString unmeasured = "This is an ares v126 save state of a cartridge layout nobody has measured (%1 bytes, "
+                               "not 265948, 274140 or 397020)" + reads;
     const QByteArray ares = ProgramState(AresHiRom);
-    QTest::newRow("ares of another version") << QByteArray(ares).replace(5, 3, "127") << unsupported
-                                             << "This is an ares save state of serializer version 127, not v126's 125" + reads;
+    QTest::newRow("ares of another version")
+        << QByteArray(ares).replace(5, 3, "127") << unsupported
+        << "This is an ares save state of serializer version 127, not v126's 125" + reads;
     QTest::newRow("ares a byte short") << ares.chopped(1) << unsupported << unmeasured.arg(274139);
     QTest::newRow("ares a byte longer") << ares + '\0' << unsupported << unmeasured.arg(274141);
     QTest::newRow("ares cut in half") << ares.left(137070) << unsupported << unmeasured.arg(137070);
@@ -445,17 +447,18 @@ void TestRealStates::aresAndMednafenRefusals_data()
     qToLittleEndian<quint32>(480614, length.data() + 20);
     QByteArray version = content;
     qToLittleEndian<quint32>(0x00103200, version.data() + 16);
-    QTest::newRow("Mednafen checksum changed") << checksum << damaged
-                                               << "This Mednafen save state is damaged: its compressed data is corrupt.";
+    const QString mednafen = "This Mednafen save state is damaged: %1.";
+    QTest::newRow("Mednafen checksum changed") << checksum << damaged << mednafen.arg("its compressed data is corrupt");
     QTest::newRow("Mednafen cut short") << slot.left(60000) << damaged
-                                        << "This Mednafen save state is damaged: its compressed data ends too early.";
+                                        << mednafen.arg("its compressed data ends too early");
     QTest::newRow("Mednafen deflate byte flipped") << deflate << damaged
-                                                   << "This Mednafen save state is damaged: its compressed data is corrupt.";
-    QTest::newRow("Mednafen signature changed") << StateFiles::Gzip(signature) << unsupported
-                                                << "This is a gzip file that holds no snes9x or Mednafen save state" + reads;
-    QTest::newRow("Mednafen total length changed") << length << damaged
-                                                   << "This Mednafen save state is damaged: its header gives its length as "
-                                                      "480614 bytes, not the 480613 it has.";
+                                                   << mednafen.arg("its compressed data is corrupt");
+    QTest::newRow("Mednafen signature changed")
+        << StateFiles::Gzip(signature) << unsupported
+        << "This is a gzip file that holds no snes9x or Mednafen save state" + reads;
+    QTest::newRow("Mednafen total length changed")
+        << length << damaged
+        << mednafen.arg("its header gives its length as 480614 bytes, not the 480613 it has");
     QTest::newRow("Mednafen of another version") << version << unsupported
                                                  << "This is a save state of another Mednafen version (0x00103200, not "
                                                     "1.29's 0x00102900)" + reads;

@@ -79,8 +79,8 @@ QByteArray MesenFile(const QString &kind)
 }
 
 // What a refusal of another emulator's file says after naming it.
-const QString WhatQuernwickReads = "; Quernwick reads ZSNES, snes9x, RetroArch (snes9x and bsnes-mercury cores), Mesen 2 "
-                                   "(SNES), ares v126 and Mednafen 1.29 (snes and snes_faust) states.";
+const QString WhatQuernwickReads = "; Quernwick reads ZSNES, snes9x, RetroArch (snes9x and bsnes-mercury cores), "
+                                   "Mesen 2 (SNES), ares v126 and Mednafen 1.29 (snes and snes_faust) states.";
 
 // A plain Mednafen state without a preview, of the module given.
 QByteArray MednafenFile(const QByteArray &module, const QByteArray &workRam = StateFiles::WorkRam(StateBuilder::demo()))
@@ -395,8 +395,8 @@ void TestStateFormats::damagedFiles_data()
     QTest::newRow("block cut short") << stream.left(30000) << snes9x.arg("block VRA runs past the end of the file");
     QTest::newRow("block length in the long form") << Replaced(stream, "VRA:065536:", "VRA:-65536:")
                                                    << snes9x.arg("block VRA has a length Quernwick can't follow");
-    QTest::newRow("block header without its second colon") << Replaced(stream, "CPU:000048:", "CPU:000048;")
-                                                           << snes9x.arg("block CPU has a length Quernwick can't follow");
+    QTest::newRow("block header without its second colon")
+        << Replaced(stream, "CPU:000048:", "CPU:000048;") << snes9x.arg("block CPU has a length Quernwick can't follow");
     QTest::newRow("signature only") << QByteArray("#!s9xsnp:0011\n") << snes9x.arg("it has no RAM block");
     QTest::newRow("damaged stream in gzip") << StateFiles::Gzip(stream.left(30000))
                                             << snes9x.arg("block VRA runs past the end of the file");
@@ -483,7 +483,8 @@ void TestStateFormats::damagedFiles_data()
     QTest::newRow("ZSNES 1.42 header only") << v06.left(28) << zsnes.arg(28).arg("V0.6").arg(266879).arg(274047);
     QTest::newRow("ZSNES 1.42 a byte short of sound off")
         << v06.left(199698) << zsnes.arg(199698).arg("V0.6").arg(266879).arg(274047);
-    QTest::newRow("ZSNES 1.51 cut in half") << v143.left(137645) << zsnes.arg(137645).arg("V143").arg(275291).arg(282459);
+    QTest::newRow("ZSNES 1.51 cut in half") << v143.left(137645)
+                                            << zsnes.arg(137645).arg("V143").arg(275291).arg(282459);
 
     const QString mednafen = "This Mednafen save state is damaged: %1.";
     const QByteArray faust = MednafenFile("snes_faust");
@@ -494,7 +495,9 @@ void TestStateFormats::damagedFiles_data()
     QTest::newRow("Mednafen header cut short") << faust.left(31) << mednafen.arg("its header is cut short");
     QTest::newRow("Mednafen a byte short")
         << faust.chopped(1)
-        << mednafen.arg(QString("its header gives its length as %1 bytes, not the %2 it has").arg(faust.size()).arg(faust.size() - 1));
+        << mednafen.arg(QString("its header gives its length as %1 bytes, not the %2 it has")
+                            .arg(faust.size())
+                            .arg(faust.size() - 1));
     QTest::newRow("Mednafen gzip cut short") << faustSlot.left(faustSlot.size() / 2)
                                              << mednafen.arg("its compressed data ends too early");
     QTest::newRow("Mednafen gzip checksum wrong") << badChecksum << mednafen.arg("its compressed data is corrupt");
@@ -590,8 +593,8 @@ void TestStateFormats::otherEmulatorsStates_data()
 
     const QByteArray workRam = StateFiles::WorkRam(StateBuilder::demo());
     const QByteArray ares = StateFiles::Ares(workRam, 8192);
-    const QString unmeasured = "an ares v126 save state of a cartridge layout nobody has measured (%1 bytes, not 265948, "
-                               "274140 or 397020)";
+    const QString unmeasured = "an ares v126 save state of a cartridge layout nobody has measured (%1 bytes, not "
+                               "265948, 274140 or 397020)";
     QTest::newRow("ares of another version") << Replaced(ares, "BST1\x01" "125", "BST1\x01" "124")
                                              << "an ares save state of serializer version 124, not v126's 125";
     QTest::newRow("ares of a longer version") << Replaced(ares, QByteArray("BST1\x01" "125\0", 9), "BST1\x01" "1250")
@@ -604,7 +607,8 @@ void TestStateFormats::otherEmulatorsStates_data()
     const QByteArray snes = MednafenFile("snes");
     const QByteArray noSections = WithOwnLength(faust.left(32));
     QTest::newRow("Mednafen of another version")
-        << WithLittleEndian32(faust, 16, 0x00102A00) << "a save state of another Mednafen version (0x00102a00, not 1.29's 0x00102900)";
+        << WithLittleEndian32(faust, 16, 0x00102A00)
+        << "a save state of another Mednafen version (0x00102a00, not 1.29's 0x00102900)";
     QTest::newRow("Mednafen of another version, gzip")
         << StateFiles::Gzip(WithLittleEndian32(snes, 16, 0x00102800))
         << "a save state of another Mednafen version (0x00102800, not 1.29's 0x00102900)";
@@ -626,8 +630,9 @@ void TestStateFormats::otherEmulatorsStates_data()
     QTest::newRow("Mednafen snes without bsnes's state") << Replaced(snes, "BST1\x04", "BSX1\x04")
         << "a Mednafen 1.29 snes save state whose OmniCat holds no bsnes state";
     QTest::newRow("Mednafen snes with too little of bsnes's state")
-        << WithOwnLength(noSections + MednafenSection("DATA", MednafenVariable("OmniCat", QByteArray("BST1\x04\0\0\0", 8)
-                                                                                                + QByteArray(600, '\0'))))
+        << WithOwnLength(noSections
+                         + MednafenSection("DATA", MednafenVariable("OmniCat", QByteArray("BST1\x04\0\0\0", 8)
+                                                                                   + QByteArray(600, '\0'))))
         << "a Mednafen 1.29 snes save state whose OmniCat holds 608 bytes, too few for work RAM";
     QTest::newRow("Mednafen in rzip") << StateFiles::Rzip(faust) << "a Mednafen save state";
 }
@@ -690,7 +695,8 @@ void TestStateFormats::sameKindOfState()
     static QHash<QString, StateFormat> formats;
     const auto formatOf = [](const QString &kind) {
         if (!formats.contains(kind))
-            formats.insert(kind, Decode(StateFiles::KindNamed(kind).make(StateBuilder::demo(), true)).state.value().format);
+            formats.insert(kind,
+                           Decode(StateFiles::KindNamed(kind).make(StateBuilder::demo(), true)).state.value().format);
         return formats.value(kind);
     };
     QCOMPARE(SameKindOfState(formatOf(open), formatOf(target)), same);
