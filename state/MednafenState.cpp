@@ -67,6 +67,12 @@ QString Named(std::string_view text)
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A section's or variable's name as a message shows it; one without a name by its number.
+QString NameOf(StateBytes name, qsizetype number)
+{
+    return name.empty() ? QStringLiteral("%1 (no name)").arg(number) : BlockName(name);
+}
+
 QString SectionList(QStringList sections)
 {
     if (sections.isEmpty())
@@ -144,13 +150,13 @@ Recognition RecogniseMednafen(StateBytes bytes, Compression)
                 QStringLiteral("the header of its section %1 is cut short").arg(sections.size() + 1));
         const StateBytes nameField = bytes.subspan(at, SectionNameLength);
         const StateBytes name(nameField.begin(), std::find(nameField.begin(), nameField.end(), 0));
-        const QString section = BlockName(name);
+        const QString section = NameOf(name, sections.size() + 1);
         const std::size_t sectionLength = LittleEndian(bytes, at + SectionNameLength, 4);
         at += SectionHeaderLength;
         if (sectionLength > bytes.size() - at)
             return Recognition::Damaged(QStringLiteral("its section %1 runs past the end of its data").arg(section));
         const std::size_t end = at + sectionLength;
-        while (at < end) {
+        for (qsizetype number = 1; at < end; ++number) {
             const std::size_t nameLength = bytes[at];
             if (end - at - 1 < nameLength + VariableSizeLength)
                 return Recognition::Damaged(
@@ -162,7 +168,7 @@ Recognition RecogniseMednafen(StateBytes bytes, Compression)
             if (size > end - at)
                 return Recognition::Damaged(
                     QStringLiteral("its variable %1 of section %2 runs past the end of the section")
-                        .arg(BlockName(variable), section));
+                        .arg(NameOf(variable, number), section));
             for (const Module &module : Modules) {
                 if (Is(name, module.section) && Is(variable, module.variable))
                     found.push_back({&module, at, size});

@@ -509,6 +509,10 @@ void TestStateFormats::damagedFiles_data()
         << mednafen.arg("its 4294967295x4294967295 preview runs past the end of its data");
     QTest::newRow("Mednafen section past the end") << WithLittleEndian32(faust, snesSectionAt + 32, 0xFFFFFFF0)
                                                    << mednafen.arg("its section SNES runs past the end of its data");
+    QTest::newRow("Mednafen section without a name past the end")
+        << WithLittleEndian32(QByteArray(faust).replace(snesSectionAt, 4, QByteArray(4, '\0')), snesSectionAt + 32,
+                              0xFFFFFFF0)
+        << mednafen.arg("its section 2 (no name) runs past the end of its data");
     QTest::newRow("Mednafen variable past its section")
         << Replaced(faust, QByteArray("\x09WMAddress\x04\0\0\0", 14), QByteArray("\x09WMAddress\x05\0\0\0", 14))
         << mednafen.arg("its variable WMAddress of section SNES runs past the end of the section");
@@ -810,7 +814,7 @@ void TestStateFormats::wholeStates()
 }
 
 // The watch's test on the file itself: newer than the time given, and whole; a stream that
-// does not decode whole is not.
+// does not decode whole is not, nor is a ZSNES state shorter than any whole one.
 void TestStateFormats::rewrittenAndWhole()
 {
     QTemporaryDir dir;
@@ -829,6 +833,9 @@ void TestStateFormats::rewrittenAndWhole()
     QVERIFY(!IsRewrittenAndWhole(path, written));
     QVERIFY(write(gzip.left(gzip.size() - 100)));
     QVERIFY(!IsRewrittenAndWhole(path, written - 1s));
+    // A ZSNES state cut short is damaged, never whole.
+    QVERIFY(write(StateFiles::Zsnes(StateBuilder::demo(), true, false).left(137645)));
+    QVERIFY(!IsRewrittenAndWhole(path, std::nullopt));
     QVERIFY(!IsRewrittenAndWhole(dir.filePath("missing.000"), std::nullopt));
 
     QVERIFY(write(gzip));
