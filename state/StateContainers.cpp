@@ -16,8 +16,9 @@ constexpr std::string_view ZsnesSignature = "ZSNES Save State File V";
 constexpr std::int32_t ZsnesThumbnail = 64 * 56 * 2;
 // V143 adds 220 bytes of processor and sound state and the game's 8 KiB of battery RAM.
 constexpr std::int32_t ZsnesV143Extra = 220 + 8192;
-// Both versions write the processor, work RAM and video RAM first; sound emulation off, they
-// stop there. Nothing measured says how much V143 adds without sound, so that is the least.
+// V0.6 writes the processor, work RAM and video RAM first and stops there with sound emulation
+// off. V143 only adds to that, and what it adds without sound was never measured: the least
+// for both.
 constexpr std::int32_t ShortestZsnesState = 199699;
 
 Recognition RecogniseZsnes(StateBytes bytes, Compression)

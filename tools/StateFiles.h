@@ -40,9 +40,10 @@ QByteArray Rzip(const QByteArray &bytes, quint32 chunkSize = 131072, int level =
 QByteArray Mesen2(const QByteArray &workRam, quint32 emulatorVersion, quint32 format, bool compressed,
                   bool zeroFilled = false);
 
-// An ares v126 state of a cartridge without a coprocessor and with that much RAM (0, 8192 or
-// 131072 bytes): "BST1", synchronised, serializer "125", then the parts in ares's order with the
-// lengths measured on the real program, work RAM at 651 plus the cartridge's RAM.
+// An ares v126 state of a cartridge without a coprocessor and with that much RAM (the layouts
+// measured have 0, 8192 or 131072 bytes): "BST1", synchronised, serializer "125", then the parts
+// in ares's order with the lengths measured on the real program, work RAM at 651 plus the
+// cartridge's RAM.
 QByteArray Ares(const QByteArray &workRam, qsizetype cartridgeRam, bool zeroFilled = false);
 // A Mednafen 1.29 state, plain: the header with a 256 x 224 preview or none (the automatic
 // state's), the input section, then the module's sections as the real program writes them,
