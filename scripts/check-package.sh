@@ -78,8 +78,14 @@ printf 'ZSNES Save State File V143\032' > "$samples/Game.zst"
 printf '#!s9xsnp:0012\n' > "$samples/Game.000"
 printf 'RASTATE\001' > "$samples/Game.state"
 printf 'MSS\001\001\002\000' > "$samples/Game_1.mss"
+printf 'BST1\001125\000' > "$samples/Game.bs1"
+printf 'MDFNSVST' > "$samples/Game.mc0"
 declare -A types=([Game.zst]=application/x-zsnes-savestate [Game.000]=application/x-snes9x-savestate
-                  [Game.state]=application/x-retroarch-savestate [Game_1.mss]=application/x-mesen-savestate)
+                  [Game.state]=application/x-retroarch-savestate [Game_1.mss]=application/x-mesen-savestate
+                  [Game.bs1]=application/x-ares-savestate [Game.mc0]=application/x-mednafen-savestate)
+# Names a save state may have, on files that are none: no type of the package's.
+printf 'Dec 14 09:30:00 host kernel: started\n' > "$samples/syslog.001"
+printf 'notes\n' > "$samples/notes.state"
 type_of() {
     gio info --attributes=standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'
 }
@@ -99,6 +105,11 @@ for sample in "${!types[@]}"; do
     grep -qx "Default application for .*: quernwick.desktop" <<< "$applications" ||
         fail "$sample does not open with Quernwick: $applications"
     echo "$sample: $type, opened by quernwick.desktop"
+done
+for sample in syslog.001 notes.state; do
+    type=$(type_of "$samples/$sample")
+    [[ "$type" != application/x-*-savestate ]] || fail "$sample is $type"
+    echo "$sample: $type"
 done
 
 echo "== apt remove quernwick"

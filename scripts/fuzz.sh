@@ -17,7 +17,8 @@ quernwick_configure "$build_dir"
 quernwick_build "$build_dir" quernwick-fuzz-seeds
 rm -rf "$fuzz_dir/seeds"
 "$build_dir/tests/fuzz/quernwick-fuzz-seeds" "$fuzz_dir/seeds"
-cp "$QUERNWICK_ROOT"/tests/core/fixtures/*.state "$QUERNWICK_ROOT"/tests/core/fixtures/*.000 "$fuzz_dir/seeds/"
+cp "$QUERNWICK_ROOT"/tests/core/fixtures/*.state "$QUERNWICK_ROOT"/tests/core/fixtures/*.000 \
+    "$QUERNWICK_ROOT"/tests/core/fixtures/ares-mednafen/*.{bs1,mc0,mca} "$fuzz_dir/seeds/"
 
 quernwick_configure "$fuzz_dir" -DCMAKE_CXX_COMPILER=clang++ -DQUERNWICK_FUZZ=ON
 quernwick_build "$fuzz_dir" quernwick-fuzz-state

@@ -5,6 +5,11 @@ set -euo pipefail
 
 # rsvg-convert (librsvg2-bin) renders the menu's PNG icons from the SVG at build time.
 quernwick_packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins zlib1g-dev fonts-dejavu-core librsvg2-bin)
+# What the tests check the package's files with: the validators of the desktop entry, the
+# AppStream metainfo and the manual pages, and the desktop's tools that tell a file's type
+# (update-mime-database, xdg-mime with File::MimeInfo, gio).
+quernwick_test_packages=(desktop-file-utils appstream man-db shared-mime-info xdg-utils libfile-mimeinfo-perl
+                         libglib2.0-bin)
 # The tests of the link to a running game run Debian's RetroArch headless with its
 # bsnes-mercury core (under a session bus of its own) on the ROM python3 makes.
 quernwick_retroarch_packages=(retroarch libretro-core-info libretro-bsnes-mercury-performance dbus python3)

@@ -13,8 +13,7 @@ if [ "${1:-}" = "--sanitize" ]; then
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 
-# The validators of the desktop entry, the AppStream metainfo and the manual pages, and RetroArch.
-quernwick_setup desktop-file-utils appstream man-db "${quernwick_retroarch_packages[@]}"
+quernwick_setup "${quernwick_test_packages[@]}" "${quernwick_retroarch_packages[@]}"
 quernwick_configure "$build_dir" "${options[@]}"
 quernwick_build "$build_dir"
 cd "$build_dir"

@@ -71,9 +71,8 @@ Recognition RecogniseCoreState(StateBytes state)
                 .arg(state.size())
                 .arg(layout->length));
     }
-    Recognition found = Recognition::Found({layout->workRam, WorkRamLength}, QString::number(version));
-    found.core = QStringLiteral("bsnes-mercury ") + profile;
-    return found;
+    return Recognition::Found({layout->workRam, WorkRamLength}, QString::number(version),
+                              QStringLiteral("bsnes-mercury ") + profile);
 }
 
 }  // namespace

@@ -125,12 +125,9 @@ Header ReadHeader(StateBytes file)
     if (cursor.left() == 0)
         return {Recognition::Damaged(QStringLiteral("it ends before its state data"))};
 
-    const QString version = QStringLiteral("%1.%2.%3 SNES, format %4")
-                                .arg(*emulator >> 16u)
-                                .arg(*emulator >> 8u & 0xFFu)
-                                .arg(*emulator & 0xFFu)
-                                .arg(*format);
-    return {Recognition::Found({}, version), cursor.at()};
+    const QString version =
+        QStringLiteral("%1.%2.%3").arg(*emulator >> 16u).arg(*emulator >> 8u & 0xFFu).arg(*emulator & 0xFFu);
+    return {Recognition::Found({}, version, QStringLiteral("format %1").arg(*format)), cursor.at()};
 }
 
 bool IsKeyCharacter(std::uint8_t byte)
@@ -307,6 +304,7 @@ Recognition RecogniseMesen2State(StateBytes bytes, Compression compression)
     if (found.verdict == Recognition::Verdict::Found) {
         found.wram.offset += static_cast<std::int32_t>(dataAt);
         found.version = header.recognition.version;
+        found.variant = header.recognition.variant;
     }
     return found;
 }

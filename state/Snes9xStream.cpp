@@ -89,7 +89,7 @@ Recognition FindSnes9xWorkRam(StateBytes stream)
             if (stream.size() - at < *length)
                 return Recognition::Damaged(QStringLiteral("its RAM block is cut short"));
             return Recognition::Found({static_cast<std::int32_t>(at), static_cast<std::int32_t>(WorkRamLength)},
-                                      Text(stream, 9, 4));
+                                      Text(stream, 9, 4), Text(stream, 0, 8));
         }
         if (stream.size() - at < *length)
             return Recognition::Damaged(QStringLiteral("block %1 runs past the end of the file").arg(name));

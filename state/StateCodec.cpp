@@ -22,14 +22,20 @@ const StateContainer *ContainerOf(const StateBuffer &state)
     return first == containers.end() ? nullptr : &*first;
 }
 
-// The family whose emulator writes this compression.
-StateFamily FamilyCompressedAs(Compression compression)
+// The family of a file whose compression could not be undone: the one that recognises what
+// could be undone before the damage, else the first whose emulator writes that compression.
+StateFamily FamilyOfDamaged(Compression compression, StateBytes undonePart)
 {
+    const StateContainer *first = nullptr;
     for (const StateContainer &container : StateContainers()) {
-        if (container.compression == compression)
+        if (container.compression != compression)
+            continue;
+        if (container.recognise(undonePart, compression).verdict != Recognition::Verdict::NotThis)
             return container.family;
+        if (!first)
+            first = &container;
     }
-    return StateFamily::Zsnes;
+    return first ? first->family : StateFamily::Zsnes;
 }
 
 StateReading Damaged(StateFamily family, const QString &detail)
@@ -44,9 +50,8 @@ StateReading Unsupported(const QString &what)
 {
     return {std::nullopt,
             {StateProblem::Kind::Unsupported,
-             QStringLiteral("This is %1; Quernwick reads ZSNES, snes9x, RetroArch (snes9x and bsnes-mercury cores) "
-                            "and Mesen 2 (SNES) "
-                            "states.")
+             QStringLiteral("This is %1; Quernwick reads ZSNES, snes9x, RetroArch (snes9x and bsnes-mercury cores), "
+                            "Mesen 2 (SNES), ares v126 and Mednafen 1.29 (snes and snes_faust) states.")
                  .arg(what)},
             std::nullopt};
 }
@@ -74,7 +79,7 @@ StateReading DecodeState(std::vector<std::uint8_t> file)
             continue;
         Decompressed undone = layer.undo(file);
         if (!undone.damage.isEmpty())
-            return Damaged(FamilyCompressedAs(layer.compression), undone.damage);
+            return Damaged(FamilyOfDamaged(layer.compression, undone.bytes), undone.damage);
         format.compression = layer.compression;
         format.compressionLevel = undone.level;
         format.rzipChunkSize = undone.chunkSize;
@@ -102,14 +107,14 @@ StateReading DecodeState(std::vector<std::uint8_t> file)
             format.family = container.family;
             format.version = std::move(recognised.version);
             format.rastate = recognised.rastate;
-            format.core = std::move(recognised.core);
+            format.variant = std::move(recognised.variant);
             return Read(std::move(bytes), std::move(format), recognised.wram);
         }
     }
     if (const QString other = OtherEmulatorsState(bytes); !other.isEmpty())
         return Unsupported(other);
     if (format.compression == Compression::Gzip)
-        return Unsupported(QStringLiteral("a gzip file that holds no snes9x save state"));
+        return Unsupported(QStringLiteral("a gzip file that holds no snes9x or Mednafen save state"));
     // Rzip content is claimed by RetroArch's container, which refuses what it can't read.
     return Read(std::move(bytes), format, {WramFileOffset});
 }

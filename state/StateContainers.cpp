@@ -13,6 +13,13 @@ namespace {
 // work RAM at 3091 as in every ZSNES state, and nothing that says where a state ends.
 
 constexpr std::string_view ZsnesSignature = "ZSNES Save State File V";
+constexpr std::int32_t ZsnesThumbnail = 64 * 56 * 2;
+// V143 adds 220 bytes of processor and sound state and the game's 8 KiB of battery RAM.
+constexpr std::int32_t ZsnesV143Extra = 220 + 8192;
+// V0.6 writes the processor, work RAM and video RAM first and stops there with sound emulation
+// off. V143 only adds to that, and what it adds without sound was never measured: the least
+// for both.
+constexpr std::int32_t ShortestZsnesState = 199699;
 
 Recognition RecogniseZsnes(StateBytes bytes, Compression)
 {
@@ -20,6 +27,16 @@ Recognition RecogniseZsnes(StateBytes bytes, Compression)
         if (Matches(bytes, 0, ZsnesSignature) && Matches(bytes, ZsnesSignature.size(), version)
             && Matches(bytes, 26, "\x1A")) {
             const QString named = QLatin1Char('V') + QLatin1String(version.data(), version.size());
+            if (bytes.size() < static_cast<std::size_t>(ShortestZsnesState)) {
+                const std::int32_t whole = CompleteStateSize + (version == "143" ? ZsnesV143Extra : 0);
+                return Recognition::Damaged(QStringLiteral("it holds %1 bytes, and a whole %2 state at least %3 "
+                                                           "(%4 with sound emulation on, %5 with the thumbnail)")
+                                                .arg(bytes.size())
+                                                .arg(named)
+                                                .arg(ShortestZsnesState)
+                                                .arg(whole)
+                                                .arg(whole + ZsnesThumbnail));
+            }
             return Recognition::Found({WramFileOffset}, named);
         }
     }
@@ -27,16 +44,15 @@ Recognition RecogniseZsnes(StateBytes bytes, Compression)
 }
 
 // The lengths of whole states of the game: sound emulation on, with or without the thumbnail
-// at the end. V143 adds 220 bytes of processor and sound state and the 8 KiB battery RAM.
+// at the end.
 bool IsWholeZsnesState(const StateBuffer &state)
 {
-    constexpr std::int32_t Thumbnail = 64 * 56 * 2;
-    constexpr std::int32_t V143Extra = 220 + 8192;
     const std::int32_t length = state.length();
     if (state.format.version == QLatin1String("V0.6"))
-        return length == CompleteStateSize || length == CompleteStateSize + Thumbnail;
+        return length == CompleteStateSize || length == CompleteStateSize + ZsnesThumbnail;
     if (state.format.version == QLatin1String("V143"))
-        return length == CompleteStateSize + V143Extra || length == CompleteStateSize + V143Extra + Thumbnail;
+        return length == CompleteStateSize + ZsnesV143Extra
+               || length == CompleteStateSize + ZsnesV143Extra + ZsnesThumbnail;
     return length == CompleteStateSize;
 }
 
@@ -62,7 +78,7 @@ Recognition RecogniseCoreState(StateBytes core)
 {
     Recognition inner = FindSnes9xWorkRam(core);
     if (inner.verdict != Recognition::Verdict::NotThis) {
-        inner.core = QStringLiteral("snes9x");
+        inner.variant = QStringLiteral("snes9x");
         return inner;
     }
     const QString other = OtherEmulatorsState(core);
@@ -89,9 +105,9 @@ bool IsWholeRetroArchState(const StateBuffer &state)
            && IsWholeSnes9xStream(StateBytes(state.bytes).subspan(core.offset, core.length));
 }
 
-// A Mesen 2 state decodes only when its data decompresses to its stated size and every entry
-// ends inside it: once decoded, it is whole.
-bool IsWholeMesen2State(const StateBuffer &)
+// Mesen 2's and Mednafen's states decode only when every length in them holds, ares's only at
+// the lengths ares writes: once decoded, they are whole.
+bool IsWholeOnceDecoded(const StateBuffer &)
 {
     return true;
 }
@@ -117,10 +133,13 @@ constexpr std::array Layers{
 constexpr std::array Containers{
     StateContainer{StateFamily::Zsnes, Compression::None, RecogniseZsnes, IsWholeZsnesState},
     StateContainer{StateFamily::Snes9x, Compression::Gzip, RecogniseSnes9x, IsWholeSnes9xState},
+    // Before bsnes-mercury's, which takes any other "BST1" for a bsnes state.
+    StateContainer{StateFamily::Ares, Compression::None, RecogniseAres, IsWholeOnceDecoded},
     // Before the snes9x cores, which take any other core's state for one they can't read.
     StateContainer{StateFamily::RetroArch, Compression::Rzip, RecogniseBsnesMercury, IsWholeBsnesMercuryState},
     StateContainer{StateFamily::RetroArch, Compression::Rzip, RecogniseRetroArch, IsWholeRetroArchState},
-    StateContainer{StateFamily::Mesen2, Compression::Mesen2, RecogniseMesen2State, IsWholeMesen2State},
+    StateContainer{StateFamily::Mesen2, Compression::Mesen2, RecogniseMesen2State, IsWholeOnceDecoded},
+    StateContainer{StateFamily::Mednafen, Compression::Gzip, RecogniseMednafen, IsWholeOnceDecoded},
 };
 
 struct OtherState {
@@ -134,6 +153,7 @@ constexpr std::array OtherStates{
     OtherState{"PK\x03\x04", "a ZIP archive"},
     // Mesen 2's container names Mesen-S; this is "MSS" met inside another emulator's file.
     OtherState{"MSS", "a Mesen save state"},
+    OtherState{"MDFNSVST", "a Mednafen save state"},
 };
 
 }  // namespace

@@ -21,12 +21,12 @@ struct Recognition {
     // Damaged: what is wrong ("its RAM block is cut short"). Unsupported: what it is
     // ("a bsnes save state").
     QString detail;
-    // Found in RetroArch's layers: the core that wrote the state ("snes9x").
-    QString core;
+    // Found: which of its emulator's layouts it is (StateFormat::variant).
+    QString variant;
 
-    static Recognition Found(WorkRamWindow wram, const QString &version)
+    static Recognition Found(WorkRamWindow wram, const QString &version, const QString &variant = {})
     {
-        return {Verdict::Found, wram, version, false, {}, {}};
+        return {Verdict::Found, wram, version, false, {}, variant};
     }
     static Recognition Damaged(const QString &detail) { return {Verdict::Damaged, {}, {}, false, detail, {}}; }
     static Recognition Unsupported(const QString &what) { return {Verdict::Unsupported, {}, {}, false, what, {}}; }
@@ -79,3 +79,8 @@ RetroArchCoreState FindRetroArchCoreState(StateBytes bytes);
 // A bsnes-mercury core's state in RetroArch's layers (BsnesMercuryState.cpp).
 Recognition RecogniseBsnesMercury(StateBytes bytes, Compression compression);
 bool IsWholeBsnesMercuryState(const StateBuffer &state);
+
+// An ares v126 state of a cartridge layout that was measured (AresState.cpp).
+Recognition RecogniseAres(StateBytes bytes, Compression compression);
+// A Mednafen 1.29 state of either SNES module, gzip undone (MednafenState.cpp).
+Recognition RecogniseMednafen(StateBytes bytes, Compression compression);

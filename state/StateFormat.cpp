@@ -1,6 +1,7 @@
 #include "state/StateFormat.h"
 
 #include <QStringList>
+#include <QVersionNumber>
 
 QString FamilyName(StateFamily family)
 {
@@ -9,20 +10,30 @@ QString FamilyName(StateFamily family)
     case StateFamily::Snes9x: return QStringLiteral("snes9x");
     case StateFamily::RetroArch: return QStringLiteral("RetroArch");
     case StateFamily::Mesen2: return QStringLiteral("Mesen 2");
+    case StateFamily::Ares: return QStringLiteral("ares");
+    case StateFamily::Mednafen: return QStringLiteral("Mednafen");
     }
     return {};
 }
 
 QString StateFormat::describe() const
 {
-    if (family == StateFamily::Zsnes && version.isEmpty())
-        return QStringLiteral("unrecognised, read as a ZSNES state");
-    // Mesen 2 compresses its states; a plain one is the exception worth naming.
-    if (family == StateFamily::Mesen2)
-        return QStringLiteral("Mesen ") + version
+    QString named = FamilyName(family) + u' ' + version;
+    switch (family) {
+    case StateFamily::Zsnes:
+        if (version.isEmpty())
+            return QStringLiteral("unrecognised, read as a ZSNES state");
+        break;
+    case StateFamily::Snes9x: break;
+    case StateFamily::RetroArch: named = FamilyName(family) + u' ' + variant + u' ' + version; break;
+    case StateFamily::Mesen2:
+        // Mesen 2 compresses its states; a plain one is the exception worth naming.
+        return QStringLiteral("Mesen ") + version + QStringLiteral(" SNES, ") + variant
                + (compression == Compression::None ? QStringLiteral(", uncompressed") : QString());
-    QStringList parts{family == StateFamily::RetroArch ? QStringLiteral("RetroArch ") + core + u' ' + version
-                                                       : FamilyName(family) + u' ' + version};
+    case StateFamily::Ares: named += QStringLiteral(", ") + variant; break;
+    case StateFamily::Mednafen: named += u' ' + variant; break;
+    }
+    QStringList parts{named};
     if (compression == Compression::Gzip)
         parts << QStringLiteral("gzip");
     if (compression == Compression::Rzip)
@@ -34,5 +45,22 @@ QString StateFormat::describe() const
 
 bool SameKindOfState(const StateFormat &open, const StateFormat &target)
 {
-    return open.family == target.family;
+    if (open.family != target.family || open.variant != target.variant)
+        return false;
+    switch (open.family) {
+    case StateFamily::Snes9x:
+        // snes9x refuses a snapshot newer than its own and converts every older one; the
+        // signature before "#!s9xsnp" knows only its one version.
+        if (open.variant == QLatin1String("#!s9xsnp"))
+            return open.version.toInt() <= target.version.toInt();
+        return open.version == target.version;
+    case StateFamily::Mesen2:
+        // Mesen 2 refuses a state from a newer version of itself.
+        return QVersionNumber::fromString(open.version) <= QVersionNumber::fromString(target.version);
+    case StateFamily::RetroArch:  // each core reads the version it writes
+    case StateFamily::Zsnes:
+    case StateFamily::Ares:
+    case StateFamily::Mednafen: return open.version == target.version;
+    }
+    return false;
 }

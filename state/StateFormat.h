@@ -12,7 +12,7 @@
 struct RzipSource;
 
 // The emulators whose states we edit. A save writes a state only over one of its own family.
-enum class StateFamily : std::uint8_t { Zsnes, Snes9x, RetroArch, Mesen2 };
+enum class StateFamily : std::uint8_t { Zsnes, Snes9x, RetroArch, Mesen2, Ares, Mednafen };
 
 // The outermost layer of a file, undone on reading and put back on writing. Mesen2: the state
 // data zlib-compressed behind Mesen 2's header.
@@ -28,8 +28,9 @@ struct WorkRamWindow {
 
 struct StateFormat {
     StateFamily family = StateFamily::Zsnes;
-    // The version the header names ("V0.6", "V143", "0012", "2.1.1 SNES, format 4"); empty when
-    // the content was not recognised and is read the way ZSNES lays its states out.
+    // The version the header names ("V0.6", "V143", "0012", "2.1.1", "1.29", "v126" for ares's
+    // serializer "125"); empty when the content was not recognised and is read the way ZSNES lays
+    // its states out.
     QString version;
     Compression compression = Compression::None;
     // The zlib level the compression is put back with: what the file's own header suggests.
@@ -41,20 +42,28 @@ struct StateFormat {
     std::shared_ptr<const RzipSource> rzipSource;
     // Inside RetroArch's RASTATE container, with the core's state in its MEM block.
     bool rastate = false;
-    // The RetroArch core that wrote the state: "snes9x", "bsnes-mercury Accuracy".
-    QString core;
+    // Which of the emulator's ways to lay out a state it is, where there are several: the
+    // snes9x stream's signature ("#!s9xsnp", "#!snes9x"), RetroArch's core ("snes9x",
+    // "bsnes-mercury Accuracy"), Mesen 2's format ("format 4"), ares's cartridge RAM ("8 KiB
+    // cartridge RAM"), Mednafen's module ("snes", "snes_faust").
+    QString variant;
 
     // As a person reads it: "ZSNES V143", "snes9x 0012, gzip", "RetroArch snes9x 0011, rzip, RASTATE",
-    // "RetroArch bsnes-mercury Balanced 27, rzip, RASTATE", "Mesen 2.1.1 SNES, format 4".
+    // "RetroArch bsnes-mercury Balanced 27, rzip, RASTATE", "Mesen 2.1.1 SNES, format 4",
+    // "ares v126, 8 KiB cartridge RAM", "Mednafen 1.29 snes_faust, gzip".
     QString describe() const;
 };
 
-// Whether a state of the open format may be written over a file of the target's: its
-// emulator would take it in place of the one it wrote there.
-bool SameKindOfState(const StateFormat &open, const StateFormat &target);
-
-// "ZSNES", "snes9x", "RetroArch" or "Mesen 2".
+// "ZSNES", "snes9x", "RetroArch", "Mesen 2", "ares" or "Mednafen".
 QString FamilyName(StateFamily family);
+
+// Whether a state read as `open` may be written where a state read as `target` lies: the
+// program that wrote the target, which will load what replaces it, must read the open one.
+// So the same emulator and the same layout within it (RetroArch's core and its stream or
+// serializer version, ZSNES's version, Mesen 2's format, ares's cartridge RAM, Mednafen's
+// module), and where the emulator reads older versions of its own but refuses newer ones
+// (snes9x's snapshot version, Mesen 2's own version), none newer than the target's.
+bool SameKindOfState(const StateFormat &open, const StateFormat &target);
 
 // Why a file cannot be edited, in words for the user.
 struct StateProblem {

@@ -102,11 +102,10 @@ Decompressed Gunzip(StateBytes file)
         break;
     }
     inflateEnd(&stream);
-    if (!damage.isEmpty())
-        return Damage(damage);
+    out.resize(std::min(produced, MaxDecodedSize));
     if (produced > MaxDecodedSize)
-        return Damage(TooLarge());
-    out.resize(produced);
+        damage = TooLarge();
+    result.damage = damage;
     return result;
 }
 

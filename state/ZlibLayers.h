@@ -30,6 +30,7 @@ struct RzipSource {
 };
 
 struct Decompressed {
+    // With damage, what could be undone before it, if anything: enough to tell whose it is.
     std::vector<std::uint8_t> bytes;
     // Why the layer could not be undone, in words that follow "damaged: "; empty on success.
     QString damage;

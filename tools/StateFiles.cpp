@@ -103,6 +103,40 @@ constexpr Block Mesen2Entries[]{
     {"spc.dsp.regs", 128}, {"controlManager.autoReadStrobe", 1},
 };
 
+// Mednafen 1.29's sections, each a name and its variables; a length of 0 marks where work RAM,
+// or for the snes module bsnes's state around it, lies.
+struct Section {
+    const char *name;
+    std::vector<Block> variables;
+};
+
+std::vector<Section> MednafenSections(const QByteArray &module)
+{
+    const Section input{"MDFNRINP",
+                        {{"0000000001", 2}, {"0100000001", 2}, {"0200000000", 2}, {"0300000000", 2},
+                         {"0400000000", 2}, {"0500000000", 2}, {"0600000000", 2}, {"0700000000", 2}}};
+    if (module == "snes")
+        return {input,
+                {"DATA",
+                 {{"OmniCat", 0}, {"PadLatch", 16}, {"MouseXLatch", 4}, {"MouseYLatch", 4}, {"MouseBLatch", 2},
+                  {"ScopeXLatch", 4}}}};
+    return {input,
+            {"SNES", {{"WRAM", 0}, {"Multiplicand", 1}, {"MultProduct", 2}, {"Dividend", 2}, {"DivQuotient", 2},
+                      {"WMAddress", 4}}},
+            {"CPUCORE", {{"PC", 2}, {"PBR", 1}, {"DBRSL16", 4}, {"S", 2}, {"D", 2}, {"C", 2}, {"X", 2}, {"Y", 2},
+                         {"P", 1}, {"E", 1}}},
+            {"APU", {{"APURAM", 65536}, {"IOFromSPC700", 4}, {"IOToSPC700", 4}}},
+            {"PPU", {{"LineStartTS", 4}, {"VRAM", 65536}}},
+            {"CART", {{"&CartRAM[0]", 8192}}},
+            {"INPUT", {{"JoyARData", 8}, {"JoyLS", 1}, {"WRIO", 1}}},
+            {"GP_PORT0", {{"buttons", 2}, {"latched", 4}, {"pls", 1}}},
+            {"GP_PORT1", {{"buttons", 2}, {"latched", 4}, {"pls", 1}}}};
+}
+
+// The real snes module's OmniCat: bsnes's "BST1", version 4, the ROM's CRC-32, 512 zero bytes,
+// work RAM, then the rest of the console.
+constexpr qsizetype OmniCatLength = 307243;
+
 QByteArray Zlib(const QByteArray &bytes, int level)
 {
     QByteArray out(static_cast<qsizetype>(compressBound(static_cast<uLong>(bytes.size()))), '\0');
@@ -227,6 +261,50 @@ QByteArray Mesen2(const QByteArray &workRam, quint32 emulatorVersion, quint32 fo
            + LittleEndian32(static_cast<quint32>(stream.size())) + stream;
 }
 
+QByteArray Ares(const QByteArray &workRam, qsizetype cartridgeRam, bool zeroFilled)
+{
+    if (workRam.size() != WorkRamLength)
+        throw std::invalid_argument("work RAM of the wrong length");
+    constexpr qsizetype DescriptionLength = 512;
+    constexpr qsizetype RandomLength = 20;
+    constexpr qsizetype CpuLength = 98;
+    constexpr qsizetype RestLength = 134225;
+    return QByteArray("BST1\x01" "125", 8) + QByteArray(13, '\0') + QByteArray(DescriptionLength, '\0')
+           + Filler(RandomLength, 126, zeroFilled) + Filler(cartridgeRam, 127, zeroFilled)
+           + Filler(CpuLength, 128, zeroFilled) + workRam + Filler(RestLength, 129, zeroFilled);
+}
+
+QByteArray Mednafen(const QByteArray &workRam, const QByteArray &module, bool preview, bool zeroFilled)
+{
+    const quint32 width = preview ? 256 : 0;
+    const quint32 height = preview ? 224 : 0;
+    QByteArray sections;
+    std::uint32_t seed = 29;
+    for (const Section &section : MednafenSections(module)) {
+        QByteArray variables;
+        for (const Block &variable : section.variables) {
+            QByteArray value = Filler(variable.length, ++seed, zeroFilled);
+            if (variable.length == 0) {
+                value = workRam;
+                if (module == "snes") {
+                    const QByteArray header = QByteArray("BST1\x04\0\0\0", 8) + LittleEndian32(0x88EE614B)
+                                              + QByteArray(512, '\0');
+                    value = header + workRam
+                            + Filler(OmniCatLength - header.size() - workRam.size(), ++seed, zeroFilled);
+                }
+            }
+            variables += char(qstrlen(variable.name)) + QByteArray(variable.name)
+                         + LittleEndian32(static_cast<quint32>(value.size())) + value;
+        }
+        sections += QByteArray(section.name).leftJustified(32, '\0')
+                    + LittleEndian32(static_cast<quint32>(variables.size())) + variables;
+    }
+    const QByteArray previewBytes = Filler(qsizetype{width} * height * 3, 224, zeroFilled);
+    const auto length = static_cast<quint32>(32 + previewBytes.size() + sections.size());
+    return "MDFNSVST" + LittleEndian64(0x6B202494) + LittleEndian32(0x00102900) + LittleEndian32(length)
+           + LittleEndian32(width) + LittleEndian32(height) + previewBytes + sections;
+}
+
 QByteArray Gzip(const QByteArray &bytes)
 {
     z_stream stream{};
@@ -349,6 +427,14 @@ QByteArrayList Mesen2Keys(const QByteArray &decompressed)
 
 qsizetype WorkRamOffset(const QByteArray &decompressed)
 {
+    if (decompressed.startsWith("MDFNSVST")) {
+        const qsizetype faust = decompressed.indexOf("\x04WRAM");
+        if (faust >= 0)
+            return faust + 5 + 4;
+        return decompressed.indexOf("\x07OmniCat") + 8 + 4 + 524;
+    }
+    if (decompressed.startsWith(QByteArray("BST1\x01", 5)))
+        return 651 + decompressed.size() - 265948;
     if (decompressed.startsWith("MSS")) {
         const QByteArray key = QByteArray("memoryManager.workRam") + '\0';
         return decompressed.indexOf(key) + key.size() + 4;
@@ -413,6 +499,20 @@ const std::vector<Kind> &Kinds()
          [](const StateBuffer &game, bool zero) { return Mesen2(WorkRamOf(game, zero), 0x020101, 4, false, zero); }},
         {"Mesen 2.0.0, format 3", StateFamily::Mesen2, "Mesen 2.0.0 SNES, format 3",
          [](const StateBuffer &game, bool zero) { return Mesen2(WorkRamOf(game, zero), 0x020000, 3, true, zero); }},
+        {"ares v126, 8 KiB cartridge RAM", StateFamily::Ares, "ares v126, 8 KiB cartridge RAM",
+         [](const StateBuffer &game, bool zero) { return Ares(WorkRamOf(game, zero), 8192, zero); }},
+        {"ares v126, no cartridge RAM", StateFamily::Ares, "ares v126, no cartridge RAM",
+         [](const StateBuffer &game, bool zero) { return Ares(WorkRamOf(game, zero), 0, zero); }},
+        {"Mednafen 1.29 snes, gzip", StateFamily::Mednafen, "Mednafen 1.29 snes, gzip",
+         [](const StateBuffer &game, bool zero) { return Gzip(Mednafen(WorkRamOf(game, zero), "snes", true, zero)); }},
+        {"Mednafen 1.29 snes, automatic state, gzip", StateFamily::Mednafen, "Mednafen 1.29 snes, gzip",
+         [](const StateBuffer &game, bool zero) { return Gzip(Mednafen(WorkRamOf(game, zero), "snes", false, zero)); }},
+        {"Mednafen 1.29 snes_faust, gzip", StateFamily::Mednafen, "Mednafen 1.29 snes_faust, gzip",
+         [](const StateBuffer &game, bool zero) {
+             return Gzip(Mednafen(WorkRamOf(game, zero), "snes_faust", true, zero));
+         }},
+        {"Mednafen 1.29 snes_faust, automatic state", StateFamily::Mednafen, "Mednafen 1.29 snes_faust",
+         [](const StateBuffer &game, bool zero) { return Mednafen(WorkRamOf(game, zero), "snes_faust", false, zero); }},
     };
     return kinds;
 }

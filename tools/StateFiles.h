@@ -40,6 +40,17 @@ QByteArray Rzip(const QByteArray &bytes, quint32 chunkSize = 131072, int level =
 QByteArray Mesen2(const QByteArray &workRam, quint32 emulatorVersion, quint32 format, bool compressed,
                   bool zeroFilled = false);
 
+// An ares v126 state of a cartridge without a coprocessor and with that much RAM (the layouts
+// measured have 0, 8192 or 131072 bytes): "BST1", synchronised, serializer "125", then the parts
+// in ares's order with the lengths measured on the real program, work RAM at 651 plus the
+// cartridge's RAM.
+QByteArray Ares(const QByteArray &workRam, qsizetype cartridgeRam, bool zeroFilled = false);
+// A Mednafen 1.29 state, plain: the header with a 256 x 224 preview or none (the automatic
+// state's), the input section, then the module's sections as the real program writes them,
+// with fewer variables: for "snes_faust" work RAM (of any length here) is SNES/WRAM, for "snes"
+// it lies 524 bytes into DATA/OmniCat, bsnes's own state.
+QByteArray Mednafen(const QByteArray &workRam, const QByteArray &module, bool preview, bool zeroFilled = false);
+
 // Undoing the two compressions with zlib alone, as the emulators do; empty when it fails.
 QByteArray Gunzip(const QByteArray &file);
 QByteArray Unrzip(const QByteArray &file);
@@ -63,7 +74,8 @@ struct Kind {
 };
 // Every kind a player is likely to have: ZSNES 1.42 and 1.51 (each with and without the
 // thumbnail), snes9x plain and gzip in three versions, RetroArch's snes9x and bsnes-mercury
-// cores with and without rzip and RASTATE, Mesen 2 compressed in formats 3 and 4 and plain.
+// cores with and without rzip and RASTATE, Mesen 2 compressed in formats 3 and 4 and plain,
+// ares with and without cartridge RAM, Mednafen's two modules as slots and automatic states.
 const std::vector<Kind> &Kinds();
 const Kind &KindNamed(const QString &name);
 

@@ -42,7 +42,8 @@ QList<std::pair<MessageBox::Kind, QString>> TakeShown()
 constexpr std::nullopt_t OtherLayout = std::nullopt;
 
 const QString Refused = "This is a bsnes save state; Quernwick reads ZSNES, snes9x, RetroArch (snes9x and "
-                        "bsnes-mercury cores) and Mesen 2 (SNES) states.";
+                        "bsnes-mercury cores), Mesen 2 (SNES), ares v126 and Mednafen 1.29 (snes and snes_faust) "
+                        "states.";
 const QString Truncated = "This snes9x save state is damaged: its compressed data ends too early.";
 
 }  // namespace
@@ -291,7 +292,10 @@ void TestStateFiles::dialogsOfferEveryEmulator()
     const QList<TFileDialog::Executed> dialogs = TFileDialog::takeExecuted();
     QCOMPARE(dialogs.size(), 3);
     const QString others = "|snes9x Save States|*.0??;*.1??;*.2??;*.3??;*.4??;*.5??;*.6??;*.7??;*.8??;*.9??;"
-                           "*.frz;*.oops|RetroArch Save States|*.state*|Mesen 2 Save States|*.mss|All Files|*";
+                           "*.frz;*.oops|RetroArch Save States|*.state*|Mesen 2 Save States|*.mss|"
+                           "ares Save States|*.bs1;*.bs2;*.bs3;*.bs4;*.bs5;*.bs6;*.bs7;*.bs8;*.bs9|"
+                           "Mednafen Save States|*.mc0;*.mc1;*.mc2;*.mc3;*.mc4;*.mc5;*.mc6;*.mc7;*.mc8;*.mc9;"
+                           "*.mca|All Files|*";
     QCOMPARE(dialogs[1].title, "Open ZSNES Save-State...");
     QCOMPARE(dialogs[1].filter, "ZSNES Save State Files|*.ZS?" + others);
     QCOMPARE(dialogs[2].title, "Save ZST Save-State File...");

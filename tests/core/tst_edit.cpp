@@ -298,8 +298,8 @@ void TestEdit::refusedFiles_data()
                                 "too early.\n";
     QTest::newRow("another emulator's") << QByteArray("BST1 and more") << QStringList{"@", "gold=5"} << 1
                                         << "quernwick-edit: @: This is a bsnes save state; Quernwick reads ZSNES, "
-                                           "snes9x, RetroArch (snes9x and bsnes-mercury cores) and Mesen 2 (SNES) "
-                                           "states.\n";
+                                           "snes9x, RetroArch (snes9x and bsnes-mercury cores), Mesen 2 (SNES), ares "
+                                           "v126 and Mednafen 1.29 (snes and snes_faust) states.\n";
     // Written by RetroArch's snes9x core running a ROM that only fills work RAM.
     QFile real(QStringLiteral(QUERNWICK_STATE_FIXTURES "/retroarch-snes9x-0012.state"));
     QVERIFY(real.open(QIODevice::ReadOnly));

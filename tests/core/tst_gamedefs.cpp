@@ -1,14 +1,69 @@
-// The game's constant tables: field rows at the edges of each group, names and experience,
-// weapon names by level and the wearer letters.
+// The game's constant tables: every field row, names and experience, weapon names by level and
+// the wearer letters.
 
 #include "game/GameDefs.h"
 
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 namespace {
+
+struct ExpectedField {
+    int address;
+    int kind;  // TFieldKind's value
+    int width;
+};
+
+// Every field's work-RAM address, kind and width, in field order, as the game lays them out.
+constexpr std::array<ExpectedField, 165> ExpectedFields{{
+    // 1-3: the Boy's, the Girl's and the Sprite's names
+    {0xCC00, 4, 6}, {0xCC0C, 4, 6}, {0xCC18, 4, 6},
+    // 4-14: head gear
+    {0xCC24, 6, 1}, {0xCC25, 6, 1}, {0xCC26, 6, 1}, {0xCC27, 6, 1}, {0xCC28, 6, 1}, {0xCC29, 6, 1},
+    {0xCC2A, 6, 1}, {0xCC2B, 6, 1}, {0xCC2C, 6, 1}, {0xCC2D, 6, 1}, {0xCC2E, 6, 1},
+    // 15-25: body armour
+    {0xCC30, 6, 1}, {0xCC31, 6, 1}, {0xCC32, 6, 1}, {0xCC33, 6, 1}, {0xCC34, 6, 1}, {0xCC35, 6, 1},
+    {0xCC36, 6, 1}, {0xCC37, 6, 1}, {0xCC38, 6, 1}, {0xCC39, 6, 1}, {0xCC3A, 6, 1},
+    // 26-36: wrist armour
+    {0xCC3C, 6, 1}, {0xCC3D, 6, 1}, {0xCC3E, 6, 1}, {0xCC3F, 6, 1}, {0xCC40, 6, 1}, {0xCC41, 6, 1},
+    {0xCC42, 6, 1}, {0xCC43, 6, 1}, {0xCC44, 6, 1}, {0xCC45, 6, 1}, {0xCC46, 6, 1},
+    // 37-48: ring slots
+    {0xCC48, 5, 1}, {0xCC49, 5, 1}, {0xCC4A, 5, 1}, {0xCC4B, 5, 1}, {0xCC4C, 5, 1}, {0xCC4D, 5, 1},
+    {0xCC4E, 5, 1}, {0xCC4F, 5, 1}, {0xCC50, 5, 1}, {0xCC51, 5, 1}, {0xCC52, 5, 1}, {0xCC53, 5, 1},
+    // 49-56: weapons, claw to javelin
+    {0xCC54, 7, 1}, {0xCC55, 7, 1}, {0xCC56, 7, 1}, {0xCC57, 7, 1}, {0xCC58, 7, 1}, {0xCC59, 7, 1},
+    {0xCC5A, 7, 1}, {0xCC5B, 7, 1},
+    // 57: gold
+    {0xCC6A, 2, 7},
+    // 58-73: forge counters
+    {0xCFB0, 0, 1}, {0xCFB1, 0, 1}, {0xCFB2, 0, 1}, {0xCFB3, 0, 1}, {0xCFB4, 0, 1}, {0xCFB5, 0, 1},
+    {0xCFB6, 0, 1}, {0xCFB7, 0, 1}, {0xCFB8, 0, 1}, {0xCFB9, 0, 1}, {0xCFBA, 0, 1}, {0xCFBB, 0, 1},
+    {0xCFBC, 0, 1}, {0xCFBD, 0, 1}, {0xCFBE, 0, 1}, {0xCFBF, 0, 1},
+    // 74-89: the Boy: level, hit points and their maximum, experience, skill pairs, their progress
+    {0xE181, 0, 2}, {0xE182, 1, 3}, {0xE184, 1, 3}, {0xE18D, 2, 7}, {0xE1C0, 9, 1}, {0xE1C1, 9, 1},
+    {0xE1C2, 9, 1}, {0xE1C3, 9, 1}, {0xE1D0, 10, 1}, {0xE1D1, 10, 1}, {0xE1D2, 10, 1}, {0xE1D3, 10, 1},
+    {0xE1D4, 10, 1}, {0xE1D5, 10, 1}, {0xE1D6, 10, 1}, {0xE1D7, 10, 1},
+    // 90-127: the Girl: level, hit and magic points with their maximums, experience, skill pairs,
+    // spirits, their progress
+    {0xE381, 0, 2}, {0xE382, 1, 3}, {0xE384, 1, 3}, {0xE386, 0, 2}, {0xE387, 0, 2}, {0xE38D, 2, 7},
+    {0xE3C0, 9, 1}, {0xE3C1, 9, 1}, {0xE3C2, 9, 1}, {0xE3C3, 9, 1}, {0xE3C4, 9, 1}, {0xE3C5, 9, 1},
+    {0xE3C6, 9, 1}, {0xE3C7, 9, 1}, {0xE3C8, 8, 1}, {0xE3C9, 8, 1}, {0xE3CA, 8, 1}, {0xE3CB, 8, 1},
+    {0xE3CC, 8, 1}, {0xE3CD, 8, 1}, {0xE3CE, 8, 1}, {0xE3CF, 8, 1}, {0xE3D0, 10, 1}, {0xE3D1, 10, 1},
+    {0xE3D2, 10, 1}, {0xE3D3, 10, 1}, {0xE3D4, 10, 1}, {0xE3D5, 10, 1}, {0xE3D6, 10, 1}, {0xE3D7, 10, 1},
+    {0xE3D8, 10, 1}, {0xE3D9, 10, 1}, {0xE3DA, 10, 1}, {0xE3DB, 10, 1}, {0xE3DC, 10, 1}, {0xE3DD, 10, 1},
+    {0xE3DE, 10, 1}, {0xE3DF, 10, 1},
+    // 128-165: the Sprite, laid out as the Girl
+    {0xE581, 0, 2}, {0xE582, 1, 3}, {0xE584, 1, 3}, {0xE586, 0, 2}, {0xE587, 0, 2}, {0xE58D, 2, 7},
+    {0xE5C0, 9, 1}, {0xE5C1, 9, 1}, {0xE5C2, 9, 1}, {0xE5C3, 9, 1}, {0xE5C4, 9, 1}, {0xE5C5, 9, 1},
+    {0xE5C6, 9, 1}, {0xE5C7, 9, 1}, {0xE5C8, 8, 1}, {0xE5C9, 8, 1}, {0xE5CA, 8, 1}, {0xE5CB, 8, 1},
+    {0xE5CC, 8, 1}, {0xE5CD, 8, 1}, {0xE5CE, 8, 1}, {0xE5CF, 8, 1}, {0xE5D0, 10, 1}, {0xE5D1, 10, 1},
+    {0xE5D2, 10, 1}, {0xE5D3, 10, 1}, {0xE5D4, 10, 1}, {0xE5D5, 10, 1}, {0xE5D6, 10, 1}, {0xE5D7, 10, 1},
+    {0xE5D8, 10, 1}, {0xE5D9, 10, 1}, {0xE5DA, 10, 1}, {0xE5DB, 10, 1}, {0xE5DC, 10, 1}, {0xE5DD, 10, 1},
+    {0xE5DE, 10, 1}, {0xE5DF, 10, 1},
+}};
 
 int StoredBytes(TFieldKind kind)
 {
@@ -45,36 +100,11 @@ void TestGameDefs::fieldRows_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("width");
 
-    QTest::newRow("Boy's name") << 1 << 0xCC00 << int(fkName) << 6;
-    QTest::newRow("Sprite's name") << 3 << 0xCC18 << int(fkName) << 6;
-    QTest::newRow("first head gear") << 4 << 0xCC24 << int(fkArmorSlot) << 1;
-    QTest::newRow("last head gear") << 14 << 0xCC2E << int(fkArmorSlot) << 1;
-    QTest::newRow("first body armour") << 15 << 0xCC30 << int(fkArmorSlot) << 1;
-    QTest::newRow("last wrist armour") << 36 << 0xCC46 << int(fkArmorSlot) << 1;
-    QTest::newRow("first ring slot") << 37 << 0xCC48 << int(fkItemSlot) << 1;
-    QTest::newRow("last ring slot") << 48 << 0xCC53 << int(fkItemSlot) << 1;
-    QTest::newRow("claw") << 49 << 0xCC54 << int(fkWeaponSlot) << 1;
-    QTest::newRow("javelin") << 56 << 0xCC5B << int(fkWeaponSlot) << 1;
-    QTest::newRow("gold") << 57 << 0xCC6A << int(fk24Bit) << 7;
-    QTest::newRow("first forge counter A") << 58 << 0xCFB0 << int(fkByte) << 1;
-    QTest::newRow("first forge counter B") << 66 << 0xCFB8 << int(fkByte) << 1;
-    QTest::newRow("last forge counter B") << 73 << 0xCFBF << int(fkByte) << 1;
-    QTest::newRow("Boy's level") << 74 << 0xE181 << int(fkByte) << 2;
-    QTest::newRow("Boy's hit points") << 75 << 0xE182 << int(fkWord) << 3;
-    QTest::newRow("Boy's experience") << 77 << 0xE18D << int(fk24Bit) << 7;
-    QTest::newRow("Boy's last skill pair") << 81 << 0xE1C3 << int(fkSkillPair) << 1;
-    QTest::newRow("Boy's last progress") << 89 << 0xE1D7 << int(fkSkillProgress) << 1;
-    QTest::newRow("Girl's maximum MP") << 94 << 0xE387 << int(fkByte) << 2;
-    QTest::newRow("Girl's experience") << 95 << 0xE38D << int(fk24Bit) << 7;
-    QTest::newRow("Girl's first magic pair") << 100 << 0xE3C4 << int(fkSkillPair) << 1;
-    QTest::newRow("Girl's first spirit") << 104 << 0xE3C8 << int(fkSpiritMagic) << 1;
-    QTest::newRow("Girl's last magic progress") << 127 << 0xE3DF << int(fkSkillProgress) << 1;
-    QTest::newRow("Sprite's level") << 128 << 0xE581 << int(fkByte) << 2;
-    QTest::newRow("Sprite's maximum hit points") << 130 << 0xE584 << int(fkWord) << 3;
-    QTest::newRow("Sprite's first weapon pair") << 134 << 0xE5C0 << int(fkSkillPair) << 1;
-    QTest::newRow("Sprite's last spirit") << 149 << 0xE5CF << int(fkSpiritMagic) << 1;
-    QTest::newRow("Sprite's first weapon progress") << 150 << 0xE5D0 << int(fkSkillProgress) << 1;
-    QTest::newRow("last field") << 165 << 0xE5DF << int(fkSkillProgress) << 1;
+    QCOMPARE(FieldCount, int(ExpectedFields.size()));
+    for (int field = 1; field <= FieldCount; ++field) {
+        const ExpectedField &expected = ExpectedFields[static_cast<std::size_t>(field - 1)];
+        QTest::addRow("field %d", field) << field << expected.address << expected.kind << expected.width;
+    }
 }
 
 void TestGameDefs::fieldRows()

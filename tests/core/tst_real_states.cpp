@@ -1,9 +1,11 @@
 // Save states checked against bytes the project did not make: states real snes9x cores
-// wrote in RetroArch, states compressed by Debian's gzip tool, and ZSNES states written here
-// from their layout. Every length, offset and level expected is a literal from those files'
-// own facts (fixtures/README.md), never one of the program's constants.
+// wrote in RetroArch, states Debian's ares and Mednafen wrote, states compressed by Debian's
+// gzip tool, and ZSNES states written here from their layout. Every length, offset and level
+// expected is a literal from those files' own facts (fixtures/README.md and
+// fixtures/ares-mednafen/README.md), never one of the program's constants.
 
 #include "state/StateCodec.h"
+#include "tools/StateFiles.h"
 
 #include <QFile>
 #include <QTest>
@@ -66,6 +68,29 @@ QByteArray Zsnes(const char (&header)[29], int length)
     return file;
 }
 
+// The states Debian's ares and Mednafen wrote (fixtures/ares-mednafen/README.md).
+QByteArray ProgramState(const QString &name)
+{
+    return Fixture(QStringLiteral("ares-mednafen/") + name);
+}
+
+const QString AresHiRom = "ares-126-hirom-sram8.bs1";
+const QString AresLoRom = "ares-126-lorom-noram.bs1";
+const QString SnesSlot = "mednafen-1.29-snes-hirom-sram8.mc0";
+const QString SnesAutomatic = "mednafen-1.29-snes-hirom-sram8-autosave.mca";
+const QString FaustSlot = "mednafen-1.29-snes_faust-hirom-sram8.mc0";
+
+// The positions where two byte strings of one length differ.
+QList<qsizetype> Differences(const QByteArray &a, const QByteArray &b)
+{
+    QList<qsizetype> at;
+    for (qsizetype k = 0; k < std::min(a.size(), b.size()); ++k) {
+        if (a[k] != b[k])
+            at << k;
+    }
+    return at;
+}
+
 constexpr char ZsnesV06[] = "ZSNES Save State File V0.6\x1A\x3C";
 constexpr char ZsnesV143[] = "ZSNES Save State File V143\x1A\x8F";
 
@@ -95,6 +120,12 @@ private slots:
     void wholeZsnesStates();
     void wrongLengthsAreDamage_data();
     void wrongLengthsAreDamage();
+    void aresAndMednafenStates_data();
+    void aresAndMednafenStates();
+    void aresAndMednafenEdits_data();
+    void aresAndMednafenEdits();
+    void aresAndMednafenRefusals_data();
+    void aresAndMednafenRefusals();
 };
 
 void TestRealStates::readAndSavedBack_data()
@@ -123,6 +154,10 @@ void TestRealStates::readAndSavedBack_data()
     QTest::newRow("RetroArch, replay block first, no rzip")
         << ContentOf(replayFirst) << "RetroArch snes9x 0011, RASTATE" << 307416
         << 68600 << 6 << 0 << false;
+    // Padded to a multiple of 8 (to 16); a multiple of 4 would put MEM 4 bytes earlier.
+    QTest::newRow("RetroArch, 12-byte replay block first")
+        << Fixture("retroarch-replay-12-bytes.state") << "RetroArch snes9x 0011, rzip, RASTATE" << 307416 << 68600 << 6
+        << 131072 << false;
     QTest::newRow("older RetroArch, rzip level 9 in 64 KiB chunks")
         << Fixture("retroarch-bare-stream-level9-64k.state") << "RetroArch snes9x 0011, rzip" << 307368 << 68560 << 9
         << 65536 << false;
@@ -292,6 +327,153 @@ void TestRealStates::wrongLengthsAreDamage()
     const StateReading reading = Decode(file);
     QVERIFY(!reading.state);
     QCOMPARE(reading.problem.kind, StateProblem::Kind::Damaged);
+    QCOMPARE(reading.problem.message, message);
+}
+
+void TestRealStates::aresAndMednafenStates_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("decodedLength");
+    QTest::addColumn<int>("workRamAt");
+
+    QTest::newRow("ares, HiROM with 8 KiB") << ProgramState(AresHiRom) << "ares v126, 8 KiB cartridge RAM" << 274140
+                                            << 8843;
+    QTest::newRow("ares, LoROM without RAM") << ProgramState(AresLoRom) << "ares v126, no cartridge RAM" << 265948
+                                             << 651;
+    QTest::newRow("Mednafen snes, slot") << ProgramState(SnesSlot) << "Mednafen 1.29 snes, gzip" << 480613 << 172808;
+    QTest::newRow("Mednafen snes, automatic") << ProgramState(SnesAutomatic) << "Mednafen 1.29 snes, gzip" << 308581
+                                              << 776;
+    QTest::newRow("Mednafen snes_faust, slot") << ProgramState(FaustSlot) << "Mednafen 1.29 snes_faust, gzip"
+                                               << 449852 << 172281;
+    // Mednafen writes its states plain when told to, and loads them.
+    QTest::newRow("Mednafen snes, slot, plain") << ContentOf(ProgramState(SnesSlot)) << "Mednafen 1.29 snes" << 480613
+                                                << 172808;
+    QTest::newRow("Mednafen snes_faust, slot, plain")
+        << ContentOf(ProgramState(FaustSlot)) << "Mednafen 1.29 snes_faust" << 449852 << 172281;
+}
+
+// Each program's own state: named by program and layout or module, work RAM where it was
+// measured and holding the test ROM's pattern in every byte, whole, and saved unchanged to the
+// byte (Mednafen's gzip is zlib's at level 6, as Quernwick writes it).
+void TestRealStates::aresAndMednafenStates()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, format);
+    QFETCH(int, decodedLength);
+    QFETCH(int, workRamAt);
+
+    const StateReading reading = Decode(file);
+    QVERIFY2(reading.state, qPrintable(reading.problem.message));
+    const StateBuffer &state = *reading.state;
+    QCOMPARE(state.format.describe(), format);
+    QCOMPARE(state.length(), decodedLength);
+    QCOMPARE(state.wram.offset, workRamAt);
+    QCOMPARE(state.wram.length, 131072);
+    for (int address = 0; address < 131072; ++address) {
+        if (ReadByteAt(state, address) != WramFillByte(address))
+            QFAIL(qPrintable(QString("work RAM differs at %1").arg(address, 5, 16, QChar('0'))));
+    }
+    QCOMPARE(ReadByteAt(state, 131072), 0u);
+    QVERIFY(IsWholeState(state));
+    QCOMPARE(AsQByteArray(EncodeState(state)), file);
+}
+
+void TestRealStates::aresAndMednafenEdits_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("workRamAt");
+
+    QTest::newRow("ares, HiROM with 8 KiB") << ProgramState(AresHiRom) << 8843;
+    QTest::newRow("ares, LoROM without RAM") << ProgramState(AresLoRom) << 651;
+    QTest::newRow("Mednafen snes, slot") << ProgramState(SnesSlot) << 172808;
+    QTest::newRow("Mednafen snes, automatic") << ProgramState(SnesAutomatic) << 776;
+    QTest::newRow("Mednafen snes_faust, slot") << ProgramState(FaustSlot) << 172281;
+}
+
+// An edit changes the edited work-RAM bytes and nothing else: an ares state stays its length
+// with every other byte, a Mednafen state is gzip again with the same header and a checksum that
+// zlib accepts, around the same data but for those bytes.
+void TestRealStates::aresAndMednafenEdits()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, workRamAt);
+
+    StateBuffer state = Decode(file).state.value();
+    QVERIFY(WriteByteAt(state, 0x0000, 0x5C));
+    QVERIFY(WriteWordAt(state, 0x1FFFE, 0xBEEF));
+    const QByteArray saved = AsQByteArray(EncodeState(state));
+
+    const bool gzip = file.startsWith("\x1F\x8B");
+    QCOMPARE(saved.left(10), file.left(10));
+    const QByteArray before = gzip ? StateFiles::Gunzip(file) : file;
+    const QByteArray after = gzip ? StateFiles::Gunzip(saved) : saved;
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(Differences(before, after), QList<qsizetype>({workRamAt, workRamAt + 0x1FFFE, workRamAt + 0x1FFFF}));
+    QCOMPARE(after.mid(workRamAt + 0x1FFFE, 2), QByteArray("\xEF\xBE"));
+    QCOMPARE(after[workRamAt], '\x5C');
+}
+
+void TestRealStates::aresAndMednafenRefusals_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+
+    const int damaged = int(StateProblem::Kind::Damaged);
+    const int unsupported = int(StateProblem::Kind::Unsupported);
+    const QString reads = "; Quernwick reads ZSNES, snes9x, RetroArch (snes9x and bsnes-mercury cores), "
+                          "Mesen 2 (SNES), ares v126 and Mednafen 1.29 (snes and snes_faust) states.";
+    const QString unmeasured = "This is an ares v126 save state of a cartridge layout nobody has measured (%1 bytes, "
+                               "not 265948, 274140 or 397020)" + reads;
+    const QByteArray ares = ProgramState(AresHiRom);
+    QTest::newRow("ares of another version")
+        << QByteArray(ares).replace(5, 3, "127") << unsupported
+        << "This is an ares save state of serializer version 127, not v126's 125" + reads;
+    QTest::newRow("ares a byte short") << ares.chopped(1) << unsupported << unmeasured.arg(274139);
+    QTest::newRow("ares a byte longer") << ares + '\0' << unsupported << unmeasured.arg(274141);
+    QTest::newRow("ares cut in half") << ares.left(137070) << unsupported << unmeasured.arg(137070);
+
+    // What Mednafen itself refuses.
+    const QByteArray slot = ProgramState(SnesSlot);
+    const QByteArray content = ContentOf(slot);
+    QByteArray checksum = slot;
+    checksum[checksum.size() - 8] = static_cast<char>(checksum[checksum.size() - 8] ^ 0x01);  // gzip's CRC-32
+    QByteArray deflate = slot;
+    deflate[60000] = static_cast<char>(deflate[60000] ^ 0xFF);
+    QByteArray signature = content;
+    signature[7] = 'X';
+    QByteArray length = content;
+    qToLittleEndian<quint32>(480614, length.data() + 20);
+    QByteArray version = content;
+    qToLittleEndian<quint32>(0x00103200, version.data() + 16);
+    const QString mednafen = "This Mednafen save state is damaged: %1.";
+    QTest::newRow("Mednafen checksum changed") << checksum << damaged << mednafen.arg("its compressed data is corrupt");
+    QTest::newRow("Mednafen cut short") << slot.left(60000) << damaged
+                                        << mednafen.arg("its compressed data ends too early");
+    QTest::newRow("Mednafen deflate byte flipped") << deflate << damaged
+                                                   << mednafen.arg("its compressed data is corrupt");
+    QTest::newRow("Mednafen signature changed")
+        << StateFiles::Gzip(signature) << unsupported
+        << "This is a gzip file that holds no snes9x or Mednafen save state" + reads;
+    QTest::newRow("Mednafen total length changed")
+        << length << damaged
+        << mednafen.arg("its header gives its length as 480614 bytes, not the 480613 it has");
+    QTest::newRow("Mednafen of another version") << version << unsupported
+                                                 << "This is a save state of another Mednafen version (0x00103200, not "
+                                                    "1.29's 0x00102900)" + reads;
+}
+
+// Damaged files and states of other versions or layouts are refused, and say what they are.
+void TestRealStates::aresAndMednafenRefusals()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+
+    const StateReading reading = Decode(file);
+    QVERIFY(!reading.state);
+    QCOMPARE(int(reading.problem.kind), kind);
     QCOMPARE(reading.problem.message, message);
 }
 

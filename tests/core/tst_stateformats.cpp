@@ -78,6 +78,42 @@ QByteArray MesenFile(const QString &kind)
     return StateFiles::KindNamed(kind).make(StateBuilder::demo(), false);
 }
 
+// What a refusal of another emulator's file says after naming it.
+const QString WhatQuernwickReads = "; Quernwick reads ZSNES, snes9x, RetroArch (snes9x and bsnes-mercury cores), "
+                                   "Mesen 2 (SNES), ares v126 and Mednafen 1.29 (snes and snes_faust) states.";
+
+// A plain Mednafen state without a preview, of the module given.
+QByteArray MednafenFile(const QByteArray &module, const QByteArray &workRam = StateFiles::WorkRam(StateBuilder::demo()))
+{
+    return StateFiles::Mednafen(workRam, module, false);
+}
+
+// Mednafen's parts: a variable (its name's length, the name, its size, the data) and a section
+// (a 32-byte name, its length, its variables).
+QByteArray MednafenVariable(const QByteArray &name, const QByteArray &data)
+{
+    return char(name.size()) + name + LittleEndian32(static_cast<quint32>(data.size())) + data;
+}
+
+QByteArray MednafenSection(const QByteArray &name, const QByteArray &variables)
+{
+    return name.leftJustified(32, '\0') + LittleEndian32(static_cast<quint32>(variables.size())) + variables;
+}
+
+// A plain Mednafen state whose header gives the length it has.
+QByteArray WithOwnLength(const QByteArray &mednafen)
+{
+    return WithLittleEndian32(mednafen, 20, static_cast<quint32>(mednafen.size()));
+}
+
+QByteArray CoreFixture(const QString &name)
+{
+    QFile file(QStringLiteral(QUERNWICK_CORE_FIXTURES "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file.fileName()));
+    return file.readAll();
+}
+
 // Mesen 2.1.1's own state of a ROM that fills work RAM with a pattern (fixtures/README.md).
 QByteArray RealMesen2State()
 {
@@ -149,6 +185,10 @@ private slots:
     void damagedFiles();
     void otherEmulatorsStates_data();
     void otherEmulatorsStates();
+    void sameKindOfState_data();
+    void sameKindOfState();
+    void sameKindOfRealStates_data();
+    void sameKindOfRealStates();
     void wholeStates_data();
     void wholeStates();
     void rewrittenAndWhole();
@@ -355,6 +395,8 @@ void TestStateFormats::damagedFiles_data()
     QTest::newRow("block cut short") << stream.left(30000) << snes9x.arg("block VRA runs past the end of the file");
     QTest::newRow("block length in the long form") << Replaced(stream, "VRA:065536:", "VRA:-65536:")
                                                    << snes9x.arg("block VRA has a length Quernwick can't follow");
+    QTest::newRow("block header without its second colon")
+        << Replaced(stream, "CPU:000048:", "CPU:000048;") << snes9x.arg("block CPU has a length Quernwick can't follow");
     QTest::newRow("signature only") << QByteArray("#!s9xsnp:0011\n") << snes9x.arg("it has no RAM block");
     QTest::newRow("damaged stream in gzip") << StateFiles::Gzip(stream.left(30000))
                                             << snes9x.arg("block VRA runs past the end of the file");
@@ -431,6 +473,57 @@ void TestStateFormats::damagedFiles_data()
     QTest::newRow("Mesen 2 work RAM twice")
         << plainMesen + QByteArray("memoryManager.workRam\0", 22) + LittleEndian32(131072) + QByteArray(131072, '\0')
         << mesen2.arg("it holds memoryManager.workRam twice");
+
+    // ZSNES writes no length, but a state without all of video RAM is cut short.
+    const QString zsnes = "This ZSNES save state is damaged: it holds %1 bytes, and a whole %2 state at least 199699 "
+                          "(%3 with sound emulation on, %4 with the thumbnail).";
+    const StateBuffer demo = StateBuilder::demo();
+    const QByteArray v06 = StateFiles::Zsnes(demo, false, false);
+    const QByteArray v143 = StateFiles::Zsnes(demo, true, false);
+    QTest::newRow("ZSNES 1.42 header only") << v06.left(28) << zsnes.arg(28).arg("V0.6").arg(266879).arg(274047);
+    QTest::newRow("ZSNES 1.42 a byte short of sound off")
+        << v06.left(199698) << zsnes.arg(199698).arg("V0.6").arg(266879).arg(274047);
+    QTest::newRow("ZSNES 1.51 cut in half") << v143.left(137645)
+                                            << zsnes.arg(137645).arg("V143").arg(275291).arg(282459);
+
+    const QString mednafen = "This Mednafen save state is damaged: %1.";
+    const QByteArray faust = MednafenFile("snes_faust");
+    const QByteArray faustSlot = MesenFile("Mednafen 1.29 snes_faust, gzip");
+    const qsizetype snesSectionAt = faust.indexOf(QByteArray("SNES\0\0\0\0", 8));
+    QByteArray badChecksum = faustSlot;
+    badChecksum[badChecksum.size() - 8] = static_cast<char>(badChecksum[badChecksum.size() - 8] ^ 1);
+    QTest::newRow("Mednafen header cut short") << faust.left(31) << mednafen.arg("its header is cut short");
+    QTest::newRow("Mednafen a byte short")
+        << faust.chopped(1)
+        << mednafen.arg(QString("its header gives its length as %1 bytes, not the %2 it has")
+                            .arg(faust.size())
+                            .arg(faust.size() - 1));
+    QTest::newRow("Mednafen gzip cut short") << faustSlot.left(faustSlot.size() / 2)
+                                             << mednafen.arg("its compressed data ends too early");
+    QTest::newRow("Mednafen gzip checksum wrong") << badChecksum << mednafen.arg("its compressed data is corrupt");
+    QTest::newRow("Mednafen preview past the end")
+        << WithLittleEndian32(WithLittleEndian32(faust, 24, 1000), 28, 1000)
+        << mednafen.arg("its 1000x1000 preview runs past the end of its data");
+    QTest::newRow("Mednafen huge preview")
+        << WithLittleEndian32(WithLittleEndian32(faust, 24, 0xFFFFFFFF), 28, 0xFFFFFFFF)
+        << mednafen.arg("its 4294967295x4294967295 preview runs past the end of its data");
+    QTest::newRow("Mednafen section past the end") << WithLittleEndian32(faust, snesSectionAt + 32, 0xFFFFFFF0)
+                                                   << mednafen.arg("its section SNES runs past the end of its data");
+    QTest::newRow("Mednafen section without a name past the end")
+        << WithLittleEndian32(QByteArray(faust).replace(snesSectionAt, 4, QByteArray(4, '\0')), snesSectionAt + 32,
+                              0xFFFFFFF0)
+        << mednafen.arg("its section 2 (no name) runs past the end of its data");
+    QTest::newRow("Mednafen variable past its section")
+        << Replaced(faust, QByteArray("\x09WMAddress\x04\0\0\0", 14), QByteArray("\x09WMAddress\x05\0\0\0", 14))
+        << mednafen.arg("its variable WMAddress of section SNES runs past the end of the section");
+    QTest::newRow("Mednafen variable's name past its section")
+        << Replaced(faust, "\x04WRIO", "\x40WRIO")
+        << mednafen.arg("a variable's name in its section INPUT runs past the end of the section");
+    QTest::newRow("Mednafen section header cut short") << WithOwnLength(faust + QByteArray(35, 'x'))
+                                                       << mednafen.arg("the header of its section 10 is cut short");
+    QTest::newRow("Mednafen work RAM twice")
+        << WithOwnLength(faust + MednafenSection("SNES", MednafenVariable("WRAM", QByteArray(131072, '\0'))))
+        << mednafen.arg("it holds work RAM 2 times");
 }
 
 void TestStateFormats::damagedFiles()
@@ -457,7 +550,8 @@ void TestStateFormats::otherEmulatorsStates_data()
     QTest::newRow("ZIP") << "PK\x03\x04" + random << "a ZIP archive";
     QTest::newRow("Mesen-S") << "MSS" + LittleEndian32(0x000400) + random << "a Mesen-S save state";
     QTest::newRow("bsnes in gzip") << StateFiles::Gzip("BST1" + random) << "a bsnes save state";
-    QTest::newRow("another file in gzip") << StateFiles::Gzip(random) << "a gzip file that holds no snes9x save state";
+    QTest::newRow("another file in gzip") << StateFiles::Gzip(random)
+                                          << "a gzip file that holds no snes9x or Mednafen save state";
     QTest::newRow("another core in RASTATE") << StateFiles::Rzip(StateFiles::Rastate(random))
                                              << "a RetroArch save state of another core";
     QTest::newRow("bsnes core in RASTATE") << StateFiles::Rastate("BST1" + random) << "a bsnes save state";
@@ -496,7 +590,55 @@ void TestStateFormats::otherEmulatorsStates_data()
     QTest::newRow("Mesen 2 with work RAM of another size")
         << StateFiles::Mesen2(QByteArray(65536, '\0'), 0x020101, 4, true)
         << "a Mesen 2 save state whose work RAM holds 65536 bytes instead of 131072";
+    QTest::newRow("Mesen 2 with work RAM larger than 131072 bytes")
+        << StateFiles::Mesen2(QByteArray(131073, '\0'), 0x020101, 4, true)
+        << "a Mesen 2 save state whose work RAM holds 131073 bytes instead of 131072";
     QTest::newRow("Mesen 2 in gzip") << StateFiles::Gzip(mesen) << "a Mesen save state";
+
+    const QByteArray workRam = StateFiles::WorkRam(StateBuilder::demo());
+    const QByteArray ares = StateFiles::Ares(workRam, 8192);
+    const QString unmeasured = "an ares v126 save state of a cartridge layout nobody has measured (%1 bytes, not "
+                               "265948, 274140 or 397020)";
+    QTest::newRow("ares of another version") << Replaced(ares, "BST1\x01" "125", "BST1\x01" "124")
+                                             << "an ares save state of serializer version 124, not v126's 125";
+    QTest::newRow("ares of a longer version") << Replaced(ares, QByteArray("BST1\x01" "125\0", 9), "BST1\x01" "1250")
+                                              << "an ares save state of serializer version 1250, not v126's 125";
+    QTest::newRow("ares with 2 KiB of cartridge RAM") << StateFiles::Ares(workRam, 2048) << unmeasured.arg(267996);
+    QTest::newRow("ares a byte longer") << ares + '\0' << unmeasured.arg(274141);
+    QTest::newRow("ares cut in half") << ares.left(137070) << unmeasured.arg(137070);
+
+    const QByteArray faust = MednafenFile("snes_faust");
+    const QByteArray snes = MednafenFile("snes");
+    const QByteArray noSections = WithOwnLength(faust.left(32));
+    QTest::newRow("Mednafen of another version")
+        << WithLittleEndian32(faust, 16, 0x00102A00)
+        << "a save state of another Mednafen version (0x00102a00, not 1.29's 0x00102900)";
+    QTest::newRow("Mednafen of another version, gzip")
+        << StateFiles::Gzip(WithLittleEndian32(snes, 16, 0x00102800))
+        << "a save state of another Mednafen version (0x00102800, not 1.29's 0x00102900)";
+    QTest::newRow("Mednafen from a big-endian machine")
+        << WithLittleEndian32(faust, 20, static_cast<quint32>(faust.size()) | 0x80000000u)
+        << "a Mednafen 1.29 save state written on a big-endian machine";
+    QTest::newRow("Mednafen of another console")
+        << Replaced(faust, QByteArray("SNES\0\0\0\0", 8), QByteArray("MAIN\0\0\0\0", 8))
+        << "a Mednafen 1.29 save state of another console or module (its sections: MDFNRINP, MAIN, CPUCORE, APU, PPU, "
+           "CART, INPUT, GP_PORT0, ...)";
+    QTest::newRow("Mednafen without sections")
+        << noSections << "a Mednafen 1.29 save state of another console or module (its sections: none)";
+    QTest::newRow("Mednafen snes_faust with less WRAM") << MednafenFile("snes_faust", QByteArray(65536, '\0'))
+        << "a Mednafen 1.29 snes_faust save state whose WRAM holds 65536 bytes instead of 131072";
+    QTest::newRow("Mednafen snes_faust with more WRAM") << MednafenFile("snes_faust", QByteArray(131073, '\0'))
+        << "a Mednafen 1.29 snes_faust save state whose WRAM holds 131073 bytes instead of 131072";
+    QTest::newRow("Mednafen snes of another bsnes version") << Replaced(snes, "BST1\x04", "BST1\x05")
+        << "a Mednafen 1.29 snes save state of bsnes serializer version 5, not 4";
+    QTest::newRow("Mednafen snes without bsnes's state") << Replaced(snes, "BST1\x04", "BSX1\x04")
+        << "a Mednafen 1.29 snes save state whose OmniCat holds no bsnes state";
+    QTest::newRow("Mednafen snes with too little of bsnes's state")
+        << WithOwnLength(noSections
+                         + MednafenSection("DATA", MednafenVariable("OmniCat", QByteArray("BST1\x04\0\0\0", 8)
+                                                                                   + QByteArray(600, '\0'))))
+        << "a Mednafen 1.29 snes save state whose OmniCat holds 608 bytes, too few for work RAM";
+    QTest::newRow("Mednafen in rzip") << StateFiles::Rzip(faust) << "a Mednafen save state";
 }
 
 void TestStateFormats::otherEmulatorsStates()
@@ -508,10 +650,106 @@ void TestStateFormats::otherEmulatorsStates()
     QVERIFY(!reading.state);
     QVERIFY(!reading.family);
     QCOMPARE(reading.problem.kind, StateProblem::Kind::Unsupported);
-    QCOMPARE(reading.problem.message,
-             "This is " + what
-                 + "; Quernwick reads ZSNES, snes9x, RetroArch (snes9x and bsnes-mercury cores) and Mesen 2 "
-                   "(SNES) states.");
+    QCOMPARE(reading.problem.message, "This is " + what + WhatQuernwickReads);
+}
+
+void TestStateFormats::sameKindOfState_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("same");
+
+    // Besides each kind into itself, the only pairs whose target's program loads the open state.
+    const QList<std::pair<QString, QString>> loadable{
+        {"ZSNES 1.42", "ZSNES 1.42, thumbnail"},
+        {"ZSNES 1.42, thumbnail", "ZSNES 1.42"},
+        {"ZSNES 1.51", "ZSNES 1.51, thumbnail"},
+        {"ZSNES 1.51, thumbnail", "ZSNES 1.51"},
+        {"snes9x 0011", "snes9x 0012, gzip"},  // snes9x converts older snapshots, never newer ones
+        {"RetroArch, rzip, RASTATE", "RetroArch, rzip in 64 KiB chunks, RASTATE"},
+        {"RetroArch, rzip, RASTATE", "RetroArch, RASTATE"},
+        {"RetroArch, rzip in 64 KiB chunks, RASTATE", "RetroArch, rzip, RASTATE"},
+        {"RetroArch, rzip in 64 KiB chunks, RASTATE", "RetroArch, RASTATE"},
+        {"RetroArch, RASTATE", "RetroArch, rzip, RASTATE"},
+        {"RetroArch, RASTATE", "RetroArch, rzip in 64 KiB chunks, RASTATE"},
+        {"Mesen 2.1.1", "Mesen 2.1.1, uncompressed"},
+        {"Mesen 2.1.1, uncompressed", "Mesen 2.1.1"},
+        {"Mednafen 1.29 snes, gzip", "Mednafen 1.29 snes, automatic state, gzip"},
+        {"Mednafen 1.29 snes, automatic state, gzip", "Mednafen 1.29 snes, gzip"},
+        {"Mednafen 1.29 snes_faust, gzip", "Mednafen 1.29 snes_faust, automatic state"},
+        {"Mednafen 1.29 snes_faust, automatic state", "Mednafen 1.29 snes_faust, gzip"},
+    };
+    for (const StateFiles::Kind &open : StateFiles::Kinds()) {
+        for (const StateFiles::Kind &target : StateFiles::Kinds()) {
+            QTest::addRow("%s into %s", qPrintable(open.name), qPrintable(target.name))
+                << open.name << target.name
+                << (open.name == target.name || loadable.contains(std::pair{open.name, target.name}));
+        }
+    }
+}
+
+// Every kind of file against every other: a state goes only where the program that wrote the
+// target will load it.
+void TestStateFormats::sameKindOfState()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, target);
+    QFETCH(bool, same);
+
+    static QHash<QString, StateFormat> formats;
+    const auto formatOf = [](const QString &kind) {
+        if (!formats.contains(kind))
+            formats.insert(kind,
+                           Decode(StateFiles::KindNamed(kind).make(StateBuilder::demo(), true)).state.value().format);
+        return formats.value(kind);
+    };
+    QCOMPARE(SameKindOfState(formatOf(open), formatOf(target)), same);
+}
+
+void TestStateFormats::sameKindOfRealStates_data()
+{
+    QTest::addColumn<QByteArray>("open");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<bool>("same");
+
+    const QByteArray workRam = StateFiles::WorkRam(StateBuilder::demo());
+    const QByteArray mesen211 = StateFiles::Mesen2(workRam, 0x020101, 4, true);
+    const QByteArray mesen220 = StateFiles::Mesen2(workRam, 0x020200, 4, true);
+    const QByteArray snes9x = CoreFixture("retroarch-snes9x-0012.state");
+    const QByteArray snes9x2010 = CoreFixture("retroarch-snes9x2010-0010.state");
+    const QByteArray snes9x2002 = CoreFixture("retroarch-snes9x2002-0001.state");
+    const QByteArray aresHiRom = CoreFixture("ares-mednafen/ares-126-hirom-sram8.bs1");
+    const QByteArray aresLoRom = CoreFixture("ares-mednafen/ares-126-lorom-noram.bs1");
+    const QByteArray snesSlot = CoreFixture("ares-mednafen/mednafen-1.29-snes-hirom-sram8.mc0");
+    const QByteArray snesAutomatic = CoreFixture("ares-mednafen/mednafen-1.29-snes-hirom-sram8-autosave.mca");
+    const QByteArray faustSlot = CoreFixture("ares-mednafen/mednafen-1.29-snes_faust-hirom-sram8.mc0");
+
+    QTest::newRow("Mesen 2.1.1 into 2.2.0") << mesen211 << mesen220 << true;
+    QTest::newRow("Mesen 2.2.0 into 2.1.1") << mesen220 << mesen211 << false;
+    QTest::newRow("real Mesen 2.1.1 into 2.2.0") << RealMesen2State() << mesen220 << true;
+    QTest::newRow("snes9x core into Snes9x 2010") << snes9x << snes9x2010 << false;
+    QTest::newRow("Snes9x 2010 into the snes9x core") << snes9x2010 << snes9x << false;
+    QTest::newRow("Snes9x 2002 into the snes9x core") << snes9x2002 << snes9x << false;
+    QTest::newRow("snes9x core into its own") << snes9x << StateFiles::Unrzip(snes9x) << true;
+    QTest::newRow("bsnes-mercury Accuracy into Balanced") << RealState("accuracy") << RealState("balanced") << false;
+    QTest::newRow("bsnes-mercury Balanced into Balanced") << RealState("balanced")
+                                                           << StateFiles::Unrzip(RealState("balanced")) << true;
+    QTest::newRow("snes9x core into bsnes-mercury") << snes9x << RealState("balanced") << false;
+    QTest::newRow("ares into ares of its layout") << aresHiRom << StateFiles::Ares(workRam, 8192) << true;
+    QTest::newRow("ares into ares of another layout") << aresHiRom << aresLoRom << false;
+    QTest::newRow("Mednafen snes into its automatic state") << snesSlot << snesAutomatic << true;
+    QTest::newRow("Mednafen snes_faust into snes") << faustSlot << snesSlot << false;
+    QTest::newRow("Mednafen snes into snes_faust") << snesAutomatic << faustSlot << false;
+    QTest::newRow("ares into Mednafen") << aresHiRom << faustSlot << false;
+}
+
+// The real programs' states, and versions no kind of file has, against each other.
+void TestStateFormats::sameKindOfRealStates()
+{
+    QFETCH(QByteArray, open);
+    QFETCH(QByteArray, target);
+    QFETCH(bool, same);
+    QCOMPARE(SameKindOfState(Decode(open).state.value().format, Decode(target).state.value().format), same);
 }
 
 void TestStateFormats::wholeStates_data()
@@ -531,7 +769,10 @@ void TestStateFormats::wholeStates_data()
     QTest::newRow("ZSNES 1.51 as long as 1.42") << v143.left(CompleteStateSize) << false;
     QTest::newRow("unrecognised") << AsQByteArray(demo.bytes) << true;
     QTest::newRow("unrecognised, a byte longer") << AsQByteArray(demo.bytes) + 'x' << false;
-    for (const QString kind : {"snes9x 0012, gzip", "RetroArch, rzip, RASTATE", "Mesen 2.1.1"})
+    QTest::newRow("ZSNES 1.51 as long as 1.42 with sound off") << v143.left(199699) << false;
+    for (const QString kind : {"snes9x 0012, gzip", "RetroArch, rzip, RASTATE", "Mesen 2.1.1",
+                               "ares v126, 8 KiB cartridge RAM", "Mednafen 1.29 snes, gzip",
+                               "Mednafen 1.29 snes_faust, automatic state"})
         QTest::newRow(qPrintable(kind)) << StateFiles::KindNamed(kind).make(demo, false) << true;
 
     // A stream is whole when every block snes9x writes is there, complete, to its end.
@@ -573,7 +814,7 @@ void TestStateFormats::wholeStates()
 }
 
 // The watch's test on the file itself: newer than the time given, and whole; a stream that
-// does not decode whole is not.
+// does not decode whole is not, nor is a ZSNES state shorter than any whole one.
 void TestStateFormats::rewrittenAndWhole()
 {
     QTemporaryDir dir;
@@ -592,6 +833,9 @@ void TestStateFormats::rewrittenAndWhole()
     QVERIFY(!IsRewrittenAndWhole(path, written));
     QVERIFY(write(gzip.left(gzip.size() - 100)));
     QVERIFY(!IsRewrittenAndWhole(path, written - 1s));
+    // A ZSNES state cut short is damaged, never whole.
+    QVERIFY(write(StateFiles::Zsnes(StateBuilder::demo(), true, false).left(137645)));
+    QVERIFY(!IsRewrittenAndWhole(path, std::nullopt));
     QVERIFY(!IsRewrittenAndWhole(dir.filePath("missing.000"), std::nullopt));
 
     QVERIFY(write(gzip));

@@ -191,6 +191,19 @@ void TestTools::dumpNamesTheFormat()
     const Run mercury = Dump({QStringLiteral(QUERNWICK_STATE_FIXTURES "/bsnes-mercury/accuracy.state")});
     QCOMPARE(mercury.exitCode, 0);
     QVERIFY(mercury.out.startsWith("format RetroArch bsnes-mercury Accuracy 27, rzip, RASTATE\n"));
+    // ares's and Mednafen's own states: the program, and its layout or module.
+    const QList<std::pair<QString, QString>> programs{
+        {"ares-126-hirom-sram8.bs1", "ares v126, 8 KiB cartridge RAM"},
+        {"ares-126-lorom-noram.bs1", "ares v126, no cartridge RAM"},
+        {"mednafen-1.29-snes-hirom-sram8.mc0", "Mednafen 1.29 snes, gzip"},
+        {"mednafen-1.29-snes-hirom-sram8-autosave.mca", "Mednafen 1.29 snes, gzip"},
+        {"mednafen-1.29-snes_faust-hirom-sram8.mc0", "Mednafen 1.29 snes_faust, gzip"},
+    };
+    for (const auto &[file, format] : programs) {
+        const Run run = Dump({QStringLiteral(QUERNWICK_STATE_FIXTURES "/ares-mednafen/") + file});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out.section('\n', 0, 0), "format " + format);
+    }
 }
 
 // Whatever it refuses: one line on standard error, "quernwick-dump: FILE: why", and nothing on
@@ -212,7 +225,8 @@ void TestTools::dumpFailures_data()
                           << "no save state of an emulator Quernwick reads";
     QTest::newRow("another emulator's") << QStringList{"@/file"} << QByteArray("BST1 and more") << 1
                                         << "This is a bsnes save state; Quernwick reads ZSNES, snes9x, RetroArch "
-                                           "(snes9x and bsnes-mercury cores) and Mesen 2 (SNES) states.";
+                                           "(snes9x and bsnes-mercury cores), Mesen 2 (SNES), ares v126 and Mednafen "
+                                           "1.29 (snes and snes_faust) states.";
     QTest::newRow("no file") << QStringList{} << QByteArray() << 2 << QString();
     QTest::newRow("only --json") << QStringList{"--json"} << QByteArray() << 2 << QString();
     QTest::newRow("two files") << QStringList{"@/a", "@/b"} << QByteArray() << 2 << QString();
