@@ -136,10 +136,14 @@ void EquipmentPage::GetEquipmentValues(ArmorGroup group, const PartyModel &party
         const int slotTag = Groups[g].firstSlotTag + k;
         ShowPiece(slotTag, piece.number);
         const char letter = WearerLetter(piece.wearer);
-        // Nobody is a space as read, and an empty mark once a piece was changed by hand.
+        // Nobody is a space as read, and an empty mark once the piece was changed by hand.
         QLabel *mark = WearerLabel(slotTag);
-        if (letter || reading == Reading::Anew || !mark->text().isEmpty())
-            mark->setText(QChar(letter ? letter : ' '));
+        if (letter)
+            mark->setText(QChar(letter));
+        else if (reading == Reading::Anew)
+            mark->setText(QStringLiteral(" "));
+        else if (mark->text() != QLatin1String(" "))
+            mark->setText(QString());
     }
 }
 

@@ -3,7 +3,6 @@
 #include "state/AllOrNothingWrite.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <new>
 #include <system_error>
@@ -55,14 +54,14 @@ bool WriteSaveState(const QString &path, const StateBuffer &state, QString *reas
 
 bool CanWriteSaveState(const QString &path, QString *reason)
 {
-    // In QSaveFile's own words, which the write would give.
-    const QFileInfo file(path);
-    if (file.exists() && !file.isWritable()) {
-        if (reason)
-            *reason = QStringLiteral("Existing file %1 is not writable").arg(path);
-        return false;
-    }
-    return true;
+    // Opened for writing as it stands, nothing written: the system answers for whoever runs us,
+    // as it will for the write.
+    QFile file(path);
+    if (!file.exists() || file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        return true;
+    if (reason)
+        *reason = QStringLiteral("Existing file %1 is not writable: %2").arg(path, file.errorString());
+    return false;
 }
 
 std::filesystem::path FileSystemPath(const QString &path)

@@ -4,6 +4,8 @@
 
 #include "DialogQueue.h"
 #include "DocumentFixture.h"
+
+#include "document/StateBackups.h"
 #include "FileSizeLimit.h"
 #include "OrdinaryUser.h"
 
@@ -89,9 +91,10 @@ void TestBackups::cleanup()
 
 QString TestBackups::backupDifference(const QList<QByteArray> &expected, const QString &of) const
 {
-    const QRegularExpression backupName("^" + QRegularExpression::escape(of) + R"(\.\d{8}-\d{6}-\d{3}(-\d+)?\.bak$)");
+    const QRegularExpression backupName("^" + QRegularExpression::escape(of) + "\\."
+                                        + StateBackups::Tag(f->path(of)) + R"(\.\d{8}-\d{6}-\d{3}(-\d+)?\.bak$)");
     const QDir folder(f->backupsFolder());
-    const QStringList names = folder.entryList(QDir::Files, QDir::Name);
+    const QStringList names = folder.entryList({"*.bak"}, QDir::Files, QDir::Name);
     for (const QString &name : names) {
         if (!backupName.match(name).hasMatch())
             return "a backup with an unexpected name: " + name;
@@ -162,19 +165,25 @@ void TestBackups::newestTwentyAreKept()
         QFile file(folder.filePath(name));
         return file.open(QIODevice::WriteOnly) && file.write(name.toUtf8()) > 0;
     };
+    const QString tag = StateBackups::Tag(path);
     for (int day = 1; day <= 25; ++day)
-        QVERIFY(put(QString("Game.ZST.202001%1-120000-000.bak").arg(day, 2, 10, QChar('0'))));
-    for (const char *other : {"Other.ZST.20200101-120000-000.bak", "Game.ZST1.20200101-120000-000.bak", "notes.txt"})
+        QVERIFY(put(QString("Game.ZST.%1.202001%2-120000-000.bak").arg(tag).arg(day, 2, 10, QChar('0'))));
+    // Another file's copies, of another name or of the same name in another folder, and the
+    // copies made before each file had a tag, stay.
+    const QStringList others{"Other.ZST." + StateBackups::Tag(f->path("Other.ZST")) + ".20200101-120000-000.bak",
+                             "Game.ZST." + StateBackups::Tag(f->path("elsewhere/Game.ZST")) + ".20200101-120000-000.bak",
+                             "Game.ZST.20200101-120000-000.bak", "notes.txt"};
+    for (const QString &other : others)
         QVERIFY(put(other));
 
     saveWithGold(1);
     const QStringList left = folder.entryList(QDir::Files, QDir::Name);
-    QCOMPARE(left.size(), 20 + 3);
-    QVERIFY(left.contains("Other.ZST.20200101-120000-000.bak"));
-    QVERIFY(left.contains("Game.ZST1.20200101-120000-000.bak"));
-    QVERIFY(left.contains("notes.txt"));
-    QVERIFY(!left.contains("Game.ZST.20200106-120000-000.bak"));
-    QVERIFY(left.contains("Game.ZST.20200107-120000-000.bak"));
+    QCOMPARE(left.size(), 20 + others.size() + 1);
+    for (const QString &other : others)
+        QVERIFY2(left.contains(other), qPrintable(other));
+    QVERIFY(left.contains(StateBackups::IndexName));
+    QVERIFY(!left.contains(QString("Game.ZST.%1.20200106-120000-000.bak").arg(tag)));
+    QVERIFY(left.contains(QString("Game.ZST.%1.20200107-120000-000.bak").arg(tag)));
 }
 
 void TestBackups::copyThatCannotBeMadeIsAskedAbout_data()

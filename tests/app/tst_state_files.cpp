@@ -157,9 +157,16 @@ void TestStateFiles::saveAsStaysInTheFamily_data()
     QTest::addColumn<QByteArray>("target");
     QTest::addColumn<bool>("written");
 
-    QTest::newRow("ZSNES 1.42 into ZSNES 1.51") << "ZSNES 1.42" << FileOf("ZSNES 1.51", 9) << true;
-    QTest::newRow("snes9x gzip into plain snes9x") << "snes9x 0012, gzip" << FileOf("snes9x 0011", 9) << true;
-    QTest::newRow("RetroArch into RetroArch") << "RetroArch, rzip, RASTATE" << FileOf("RetroArch, rzip", 9) << true;
+    QTest::newRow("ZSNES 1.51 into ZSNES 1.51") << "ZSNES 1.51" << FileOf("ZSNES 1.51", 9) << true;
+    QTest::newRow("ZSNES 1.42 into ZSNES 1.51") << "ZSNES 1.42" << FileOf("ZSNES 1.51", 9) << false;
+    QTest::newRow("ZSNES 1.51 into ZSNES 1.42") << "ZSNES 1.51" << FileOf("ZSNES 1.42", 9) << false;
+    // snes9x reads the snapshots of its older versions, not of newer ones.
+    QTest::newRow("snes9x 0011 into gzip snes9x 0012") << "snes9x 0011" << FileOf("snes9x 0012, gzip", 9) << true;
+    QTest::newRow("snes9x 0012 into snes9x 0011") << "snes9x 0012, gzip" << FileOf("snes9x 0011", 9) << false;
+    QTest::newRow("RetroArch into RetroArch of the same core") << "RetroArch, rzip, RASTATE"
+                                                               << FileOf("RetroArch, RASTATE", 9) << true;
+    QTest::newRow("RetroArch into another core's") << "RetroArch, rzip, RASTATE" << FileOf("RetroArch, rzip", 9)
+                                                   << false;
     QTest::newRow("ZSNES into snes9x") << "ZSNES 1.51" << FileOf("snes9x 0012, gzip", 9) << false;
     QTest::newRow("snes9x into RetroArch") << "snes9x 0011" << FileOf("RetroArch, RASTATE", 9) << false;
     QTest::newRow("RetroArch into ZSNES") << "RetroArch, rzip" << FileOf("ZSNES 1.42", 9) << false;
@@ -186,7 +193,9 @@ void TestStateFiles::saveAsStaysInTheFamily()
     f->trigger("mFileSaveAs");
 
     if (written) {
-        QCOMPARE(TakeShown().size(), 1);
+        const QList<std::pair<MessageBox::Kind, QString>> asked = TakeShown();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].second.startsWith("The Save-State has changed from outside"), qPrintable(asked[0].second));
         QCOMPARE(FileDifference(targetPath, FileOf(kind), OtherLayout), "same");
         QCOMPARE(f->window().document().path(), targetPath);
         return;

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
@@ -169,6 +170,9 @@ void TestUnsavedEdits::everyWayAwayAsksFirst()
     case Away::Drop: {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(other)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&f->window(), &enter);
+        QVERIFY(enter.isAccepted());
         QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&f->window(), &dropped);
         QCoreApplication::processEvents();
@@ -319,6 +323,9 @@ void TestUnsavedEdits::everyEditIsOneStepOfUndo()
     const QString before = probe(*f);
 
     edit(*f);
+    // Back in the window, after a dialog or a menu.
+    f->window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f->window()));
     const QString after = probe(*f);
     QVERIFY2(after != before, qPrintable(after));
     QVERIFY(f->window().document().isModified());

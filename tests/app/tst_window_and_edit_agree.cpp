@@ -4,6 +4,7 @@
 
 #include "DocumentFixture.h"
 
+#include "support/ColumnMenu.h"
 #include "support/Dialogs.h"
 #include "support/rsFlyover.h"
 #include "tests/support/DialogQueue.h"
@@ -75,24 +76,24 @@ void TestWindowAndEditAgree::sameEditSameBytes_data()
     QTest::addColumn<WindowEdit>("edit");
 
     QTest::newRow("gold") << QStringList{"gold=4242"}
-                          << WindowEdit([](const DocumentFixture &f) { Enter(f.control<TrsEdit>("eGold"), 4242); });
-    QTest::newRow("a name") << QStringList{"girl.name=quern"} << WindowEdit([](const DocumentFixture &f) {
-        EnterText(f.control<TrsEdit>("eGirlName"), "QUERN");
+                          << WindowEdit([](const DocumentFixture &d) { Enter(d.control<TrsEdit>("eGold"), 4242); });
+    QTest::newRow("a name") << QStringList{"girl.name=quern"} << WindowEdit([](const DocumentFixture &d) {
+        EnterText(d.control<TrsEdit>("eGirlName"), "QUERN");
     });
     QTest::newRow("an item count") << QStringList{"barrel=7"}
-                                   << WindowEdit([](const DocumentFixture &f) { Enter(f.control<TrsEdit>("eBarrels"), 7); });
-    QTest::newRow("an item not held before") << QStringList{"unknown-item=3"} << WindowEdit([](const DocumentFixture &f) {
-        Enter(f.control<TrsEdit>("eUnknownUtil"), 3);
+                                   << WindowEdit([](const DocumentFixture &d) { Enter(d.control<TrsEdit>("eBarrels"), 7); });
+    QTest::newRow("an item not held before") << QStringList{"unknown-item=3"} << WindowEdit([](const DocumentFixture &d) {
+        Enter(d.control<TrsEdit>("eUnknownUtil"), 3);
     });
-    QTest::newRow("an armour choice") << QStringList{"body.2=tiger-suit"} << WindowEdit([](const DocumentFixture &f) {
-        auto *slot = f.control<TrsFlyOverButton>("flyBodyArmor2");
+    QTest::newRow("an armour choice") << QStringList{"body.2=tiger-suit"} << WindowEdit([](const DocumentFixture &d) {
+        auto *slot = d.control<TrsFlyOverButton>("flyBodyArmor2");
         emit slot->popup(slot);
         slot->popupMenu()->actions().at(11)->trigger();
     });
-    QTest::newRow("a holder") << QStringList{"axe.holder=sprite"} << WindowEdit([](const DocumentFixture &f) {
-        f.showPage("tsWeaponInfo");
-        auto *picture = f.control<QWidget>("imgW3Equipped");
-        auto *menu = f.window().findChild<QMenu *>("pWeapons");
+    QTest::newRow("a holder") << QStringList{"axe.holder=sprite"} << WindowEdit([](const DocumentFixture &d) {
+        d.showPage("tsWeaponInfo");
+        auto *picture = d.control<QWidget>("imgW3Equipped");
+        auto *menu = d.window().findChild<QMenu *>("pWeapons");
         const QPoint at(8, 8);
         QContextMenuEvent click(QContextMenuEvent::Mouse, at, picture->mapToGlobal(at));
         QApplication::sendEvent(picture, &click);
@@ -100,13 +101,13 @@ void TestWindowAndEditAgree::sameEditSameBytes_data()
         QTest::keyClick(menu, Qt::Key_S);
         QTRY_VERIFY(!menu->isVisible());
     });
-    QTest::newRow("an ailment") << QStringList{"girl.status=poisoned,confused"} << WindowEdit([](const DocumentFixture &f) {
-        f.control<QListWidget>("clbGirlStatus")->findItems("Confused", Qt::MatchExactly).front()->setCheckState(Qt::Checked);
+    QTest::newRow("an ailment") << QStringList{"girl.status=poisoned,confused"} << WindowEdit([](const DocumentFixture &d) {
+        d.control<QListWidget>("clbGirlStatus")->findItems("Confused", Qt::MatchExactly).front()->setCheckState(Qt::Checked);
     });
     QTest::newRow("hit points") << QStringList{"sprite.hp=17"}
-                                << WindowEdit([](const DocumentFixture &f) { Enter(f.control<TrsEdit>("eSpriteHP"), 17); });
+                                << WindowEdit([](const DocumentFixture &d) { Enter(d.control<TrsEdit>("eSpriteHP"), 17); });
     QTest::newRow("goodies") << QStringList{"--goodies"}
-                             << WindowEdit([](const DocumentFixture &f) { f.trigger("mGoodiesApply"); });
+                             << WindowEdit([](const DocumentFixture &d) { d.trigger("mGoodiesApply"); });
 }
 
 void TestWindowAndEditAgree::sameEditSameBytes()

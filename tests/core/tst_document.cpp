@@ -182,8 +182,8 @@ void TestDocument::saveAsTakesOnlyAStateOfTheFamily_data()
     QTest::newRow("another emulator's state")
         << StateFiles::KindNamed("snes9x 0012, gzip").make(StateBuilder::demo(), false) << false;
     QTest::newRow("damaged, of another emulator") << RzipBeingWritten() << false;
-    QTest::newRow("a ZSNES state too early in the game")
-        << StateFiles::Zsnes(StateBuilder(3).setAbsent(0).buffer(), true, false) << true;
+    // The open one has no header: its version is not known to be the target's.
+    QTest::newRow("a ZSNES V0.6 state") << StateFiles::Zsnes(StateBuilder(3).buffer(), true, false) << false;
     QTest::newRow("no header, the game in it") << Bytes(StateBuilder(5).buffer()) << true;
 }
 

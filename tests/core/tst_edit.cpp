@@ -96,7 +96,7 @@ QString FirstDifference(const QByteArray &actual, const QByteArray &expected)
 
 QStringList Backups(const QString &dataHome)
 {
-    return QDir(dataHome + QStringLiteral("/Quernwick/backups")).entryList(QDir::Files);
+    return QDir(dataHome + QStringLiteral("/Quernwick/backups")).entryList({QStringLiteral("*.bak")}, QDir::Files);
 }
 
 }  // namespace
@@ -374,7 +374,7 @@ void TestEdit::backups()
     QCOMPARE(Edit({path, "gold=5"}, dir.filePath("data")).exitCode, 0);
     const QStringList copies = Backups(dir.filePath("data"));
     QCOMPARE(copies.size(), 1);
-    QVERIFY2(QRegularExpression(R"(^game\.zst\.\d{8}-\d{6}-\d{3}\.bak$)").match(copies.first()).hasMatch(),
+    QVERIFY2(QRegularExpression(R"(^game\.zst\.[0-9a-f]{8}\.\d{8}-\d{6}-\d{3}\.bak$)").match(copies.first()).hasMatch(),
              qPrintable(copies.first()));
     QVERIFY(Read(dir.filePath("data/Quernwick/backups/" + copies.first())) == original);
 

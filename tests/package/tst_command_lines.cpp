@@ -90,9 +90,13 @@ void TestCommandLines::usageErrors_data()
         QTest::addRow("%s, unknown option", name)
             << path << QStringList{"--no-such-option", "Game.zst"}
             << QStringLiteral("%1: Unknown option 'no-such-option'. Try '%1 --help' for more information.\n").arg(name);
+        // The window's program reads one dash and a word as Qt's own options are written.
+        const bool window = qstrcmp(name, "quernwick") == 0;
         QTest::addRow("%s, unknown short options", name)
             << path << QStringList{"-xy"}
-            << QStringLiteral("%1: Unknown options: x, y. Try '%1 --help' for more information.\n").arg(name);
+            << (window ? QStringLiteral("%1: Unknown option 'xy'. Try '%1 --help' for more information.\n")
+                       : QStringLiteral("%1: Unknown options: x, y. Try '%1 --help' for more information.\n"))
+                   .arg(name);
     }
     QTest::newRow("quernwick, two files")
         << ShippedProgram("quernwick") << QStringList{"a.zst", "b.zst"}
