@@ -7,6 +7,7 @@
 
 #include "app/FileWatch.h"
 #include "app/RecentFiles.h"
+#include "dialogs/dlRunningGame.h"
 #include "document/DocumentMessages.h"
 #include "pages/PartyPage.h"
 #include "support/Controls.h"
@@ -63,11 +64,20 @@ QString AboutFile(const QString &message, const QString &path)
     return message + QStringLiteral("\n\n") + QDir::toNativeSeparators(path);
 }
 
+// What a message about the open document names: its file, or where its running game is.
+QString SubjectOf(const SaveStateDocument &document)
+{
+    if (document.isRunningGame())
+        return QStringLiteral("RetroArch at ") + document.runningGameAddress().toString();
+    return document.path();
+}
+
 }  // namespace
 
 void TfmMain::ConnectCommands()
 {
     connect(mFileOpen, &QAction::triggered, this, &TfmMain::mFileOpenClick);
+    connect(mFileOpenRunningGame, &QAction::triggered, this, &TfmMain::openRunningGame);
     connect(mFileReload, &QAction::triggered, this, &TfmMain::reload);
     connect(mFileSave, &QAction::triggered, this, &TfmMain::save);
     connect(mFileSaveAs, &QAction::triggered, this, &TfmMain::saveAs);
@@ -77,6 +87,7 @@ void TfmMain::ConnectCommands()
     connect(mOptionsBackups, &QAction::triggered, this, &TfmMain::mOptionsBackupsClick);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TfmMain::PageControl1Change);
     connect(Watch, &FileWatch::reloadWanted, this, &TfmMain::reload);
+    connect(Watch, &FileWatch::told, sBar, [this](const QString &what) { sBar->showMessage(what); });
     connect(&Document, &SaveStateDocument::partyChanged, this, &TfmMain::RefreshScreens);
     connect(&Document, &SaveStateDocument::modifiedChanged, this, &QWidget::setWindowModified);
 }
@@ -128,7 +139,8 @@ void TfmMain::SetCaption(const QString &caption)
 void TfmMain::EnableDocumentCommands(bool enabled)
 {
     mFileSave->setEnabled(enabled);
-    mFileSaveAs->setEnabled(enabled);
+    // A running game is saved into itself.
+    mFileSaveAs->setEnabled(enabled && !Document.isRunningGame());
     mFileReload->setEnabled(enabled);
     mGoodies->menuAction()->setEnabled(enabled);
 }
@@ -140,8 +152,7 @@ bool TfmMain::MaySetDocumentAside()
     if (!Document.isModified())
         return true;
     const MessageBox::Answer answer =
-        MessageBox::show(this, MessageBox::Kind::Warning,
-                         QStringLiteral("Save changes to %1?").arg(FileNameOf(Document.path())),
+        MessageBox::show(this, MessageBox::Kind::Warning, QStringLiteral("Save changes to %1?").arg(Document.title()),
                          MessageBox::Buttons::SaveDiscardCancel);
     switch (answer) {
     case MessageBox::Answer::Save: return save();
@@ -183,15 +194,41 @@ void TfmMain::openFile(const QString &path)
     ShowLoadedDocument(false);
 }
 
+void TfmMain::openRunningGame()
+{
+    if (Document.isBusy())
+        return;
+    TdlgRunningGame dialog(ParseRetroArchAddress(RunningGameAddress).value_or(RetroArchAddress()), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const RetroArchAddress address = dialog.address();
+    if (!MaySetDocumentAside())
+        return;
+    const QString subject = QStringLiteral("RetroArch at ") + address.toString();
+    QString problem;
+    if (!ParseRetroArchAddress(address.toString(), &problem)) {
+        MessageBox::show(this, MessageBox::Kind::Warning, AboutFile(problem, subject), MessageBox::Buttons::Ok);
+        return;
+    }
+    const LoadOutcome loaded = ReadDocument([this, &address] { return Document.openRunningGame(address); });
+    if (loaded.result != LoadOutcome::Result::Loaded) {
+        ShowLoadFailure(loaded, subject, false);
+        return;
+    }
+    RunningGameAddress = address.toString();
+    RememberRunningGameAddress();
+    ShowLoadedDocument(false);
+}
+
 void TfmMain::reload()
 {
     if (!Document.isOpen() || Document.isBusy() || !MaySetDocumentAside())
         return;
-    SetCaption(ProgramCaption + " - Reloading " + FileNameOf(Document.path()) + "[*]");
+    SetCaption(ProgramCaption + " - Reloading " + Document.title() + "[*]");
     const LoadOutcome loaded = ReadDocument([this] { return Document.reload(); });
     if (loaded.result != LoadOutcome::Result::Loaded) {
         // The document stays as it was; the caption says Reloading until the next reading.
-        ShowLoadFailure(loaded, Document.path(), true);
+        ShowLoadFailure(loaded, SubjectOf(Document), true);
         return;
     }
     ShowLoadedDocument(true);
@@ -199,16 +236,21 @@ void TfmMain::reload()
 
 LoadOutcome TfmMain::ReadDocument(const std::function<LoadOutcome()> &read)
 {
-    // The pages are shown anew once the reading is done, not as it changes the party.
+    // The pages are shown anew once the reading is done, not as it changes the party. A running
+    // game is read over the network, which takes a moment, longer when nothing answers.
     ReadingDocument = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const LoadOutcome loaded = read();
+    QApplication::restoreOverrideCursor();
     ReadingDocument = false;
     return loaded;
 }
 
-void TfmMain::ShowLoadFailure(const LoadOutcome &loaded, const QString &file, bool reloading)
+void TfmMain::ShowLoadFailure(const LoadOutcome &loaded, const QString &subject, bool reloading)
 {
     using Result = LoadOutcome::Result;
+    // A damaged file, or a running game that does not answer, says why.
+    const bool saysWhy = !loaded.message.isEmpty();
     switch (loaded.result) {
     case Result::Busy:
     case Result::Loaded:
@@ -217,15 +259,15 @@ void TfmMain::ShowLoadFailure(const LoadOutcome &loaded, const QString &file, bo
     case Result::Damaged:
         if (reloading) {
             MessageBox::show(this, MessageBox::Kind::Warning,
-                             AboutFile(loaded.result == Result::Damaged
-                                           ? "Couldn't Reload.  " + loaded.message
-                                           : "Couldn't Reload.  The file might be in use.  Try again later.",
-                                       file),
+                             AboutFile(saysWhy ? "Couldn't Reload.  " + loaded.message
+                                               : "Couldn't Reload.  The file might be in use.  Try again later.",
+                                       subject),
                              MessageBox::Buttons::Ok);
-        } else if (loaded.result == Result::Damaged) {
-            MessageBox::show(this, MessageBox::Kind::Warning, AboutFile(loaded.message, file), MessageBox::Buttons::Ok);
+        } else if (saysWhy) {
+            MessageBox::show(this, MessageBox::Kind::Warning, AboutFile(loaded.message, subject),
+                             MessageBox::Buttons::Ok);
         } else {
-            ShowInfo(AboutFile(DocumentMessages::LoadFailed(), file));
+            ShowInfo(AboutFile(DocumentMessages::LoadFailed(), subject));
         }
         return;
     case Result::Unsupported:
@@ -241,7 +283,7 @@ void TfmMain::ShowLoadFailure(const LoadOutcome &loaded, const QString &file, bo
         MessageBox::show(this, MessageBox::Kind::Warning,
                          AboutFile(loaded.result == Result::Unsupported ? loaded.message
                                                                         : DocumentMessages::Unusable("\n"),
-                                   file),
+                                   subject),
                          MessageBox::Buttons::Ok);
         return;
     }
@@ -254,13 +296,14 @@ void TfmMain::ShowLoadedDocument(bool reloading)
     PageControl1->setEnabled(true);
     ClearControls(PageControl1);
     PagesBlanked = true;
-    SetCaption(ProgramCaption + " - " + FileNameOf(Document.path()) + "[*]");
+    SetCaption(ProgramCaption + " - " + Document.title() + "[*]");
     setWindowModified(false);
     if (!reloading)
         PageControl1->setCurrentWidget(tsPartyInfo);
     LoadScreens();
     EnableDocumentCommands(true);
-    AddRecentFile(Document.path());
+    if (!Document.isRunningGame())
+        AddRecentFile(Document.path());
     // A refusal told before is over.
     AppHint();
 }
@@ -274,7 +317,10 @@ bool TfmMain::save()
     if (!CheckNames())
         return false;
     WindowSaveQuestions questions(this);
-    return FinishSave(Document.save(questions, PartyWrites::AsTheWindowSaves), Document.path());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const SaveOutcome saved = Document.save(questions, PartyWrites::AsTheWindowSaves);
+    QApplication::restoreOverrideCursor();
+    return FinishSave(saved, SubjectOf(Document));
 }
 
 bool TfmMain::saveAs()
@@ -301,7 +347,18 @@ bool TfmMain::FinishSave(const SaveOutcome &saved, const QString &target)
     using Result = SaveOutcome::Result;
     switch (saved.result) {
     case Result::Saved:
+        // Into a running game that could not be resumed after: said beside the success.
+        if (!saved.detail.isEmpty())
+            ShowInfo(AboutFile(saved.detail, target));
         return true;
+    case Result::ChangedBack:
+        MessageBox::show(this, MessageBox::Kind::Warning,
+                         AboutFile(QStringLiteral("The game put back what was written to: %1.  It works these out "
+                                                  "itself.  The edits stay in the window.")
+                                       .arg(saved.detail),
+                                   target),
+                         MessageBox::Buttons::Ok);
+        return false;
     case Result::Declined:
     case Result::Busy:
         return false;
@@ -317,7 +374,12 @@ bool TfmMain::FinishSave(const SaveOutcome &saved, const QString &target)
         return false;
     case Result::WriteFailed:
         MessageBox::show(this, MessageBox::Kind::Error,
-                         AboutFile(DocumentMessages::WriteFailed(saved.detail, "\n"), target),
+                         AboutFile(Document.isRunningGame()
+                                       ? QStringLiteral("Couldn't write into the running game.  %1  The edits stay in "
+                                                        "the window.")
+                                             .arg(saved.detail)
+                                       : DocumentMessages::WriteFailed(saved.detail, "\n"),
+                                   target),
                          MessageBox::Buttons::Ok);
         return false;
     }

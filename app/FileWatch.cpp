@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <QTimer>
 
-FileWatch::FileWatch(const SaveStateDocument &document, QWidget *window, std::function<bool()> mayAsk)
+FileWatch::FileWatch(SaveStateDocument &document, QWidget *window, std::function<bool()> mayAsk)
     : QObject(window), document_(document), window_(window), mayAsk_(std::move(mayAsk)), Timer1(new QTimer(this))
 {
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -30,6 +30,10 @@ void FileWatch::check()
     // or return to the program.
     if (!mayAsk_())
         return;
+    if (document_.isRunningGame()) {
+        checkRunningGame();
+        return;
+    }
     // A file that is not whole by its own format may be one the emulator is still writing.
     if (!document_.isRewrittenAndWhole())
         return;
@@ -54,6 +58,30 @@ void FileWatch::check()
         // file is written anew.
         declined_ = Declined{document_.path(), *time};
     }
+}
+
+void FileWatch::checkRunningGame()
+{
+    QString problem;
+    const std::optional<PartyModel> now = document_.runningParty(&problem);
+    if (!now) {
+        // Said once; the edits stay in the window.
+        if (!lostTold_)
+            emit told(problem);
+        lostTold_ = true;
+        return;
+    }
+    lostTold_ = false;
+    if (*now == document_.savedParty() || (declinedParty_ && *now == *declinedParty_))
+        return;
+    declinedParty_.reset();
+    Timer1->stop();
+    emit reloadWanted();
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+        Timer1->start();
+    // The edits were kept: no question again until the game changes again.
+    if (document_.isModified())
+        declinedParty_ = now;
 }
 
 void FileWatch::activated()

@@ -3,7 +3,12 @@
 // player saves: a look every two minutes while the program is the active application and at
 // once on every return to it, with the offer to load the new data. Asked once for each time
 // the file is written: after No it stays quiet until the file is written again.
+//
+// A running game is read again as it is looked at, when its party has changed since: at once
+// without unsaved edits, and after the question about them with; after Cancel it stays quiet
+// until the game's party changes again.
 
+#include "game/PartyModel.h"
 #include "state/StateFile.h"
 
 #include <QObject>
@@ -21,7 +26,7 @@ class FileWatch : public QObject {
 public:
     // mayAsk: whether the window can take a question now (a document open, no other question
     // or dialog in flight).
-    FileWatch(const SaveStateDocument &document, QWidget *window, std::function<bool()> mayAsk);
+    FileWatch(SaveStateDocument &document, QWidget *window, std::function<bool()> mayAsk);
 
     // The look (Timer1Timer), the program becoming active and inactive.
     void check();
@@ -29,11 +34,15 @@ public:
     void deactivated();
 
 signals:
-    // The user chose to load the new data.
+    // The user chose to load the new data, or a running game is to be read again.
     void reloadWanted();
+    // Something to say in passing: the running game no longer answers.
+    void told(const QString &what);
 
 private:
-    const SaveStateDocument &document_;
+    void checkRunningGame();
+
+    SaveStateDocument &document_;
     QWidget *window_;
     std::function<bool()> mayAsk_;
     QTimer *Timer1;
@@ -43,4 +52,7 @@ private:
         FileTime time;
     };
     std::optional<Declined> declined_;
+    // The running game's party when reading it again was declined.
+    std::optional<PartyModel> declinedParty_;
+    bool lostTold_ = false;
 };

@@ -65,15 +65,20 @@ public:
     // Puts a file just opened at the front of the list and of the File menu.
     void AddRecentFile(const QString &path);
 
-    // Settings: the default folder for save states and whether the end of the run stores them.
+    // Settings: the default folder for save states and whether the end of the run stores them;
+    // where RetroArch was last reached ("HOST:PORT").
     QString DefaultPath;
     bool SaveSettingsOnExit = true;
+    QString RunningGameAddress;
 
 public slots:
     // File > Open without its dialog: a file named on the command line, dropped on the window
     // or chosen from the recent files. Asks first when edits would be lost.
     void openFile(const QString &path);
-    // Reads the document's file again; asks first when edits would be lost.
+    // File > Open Running Game: the game RetroArch runs, as a document; asks first when edits
+    // would be lost.
+    void openRunningGame();
+    // Reads the document's file, or the running game, again; asks first when edits would be lost.
     void reload();
     // File > Save and File > Save As; true when the file was written.
     bool save();
@@ -148,7 +153,8 @@ private:
     // Reads the document (open or reload) with the pages left as they are until it is done.
     LoadOutcome ReadDocument(const std::function<LoadOutcome()> &read);
     // Shows the outcome of a reading that failed; the document open before stays.
-    void ShowLoadFailure(const LoadOutcome &loaded, const QString &file, bool reloading);
+    // subject: the file, or "RetroArch at HOST:PORT".
+    void ShowLoadFailure(const LoadOutcome &loaded, const QString &subject, bool reloading);
     // The document just read is shown: the caption, the pages, the commands.
     void ShowLoadedDocument(bool reloading);
     bool FinishSave(const SaveOutcome &saved, const QString &target);
@@ -160,6 +166,8 @@ private:
     // at the end of the run when SaveSettingsOnExit is set.
     void LoadWindowSettings();
     void SaveWindowSettings();
+    // Where RetroArch was reached, stored at once.
+    void RememberRunningGameAddress();
 
     SaveStateDocument Document;
     // The edits made since the document was read, to take back and make again.
@@ -174,6 +182,7 @@ private:
     QMenuBar *MainMenu1 = nullptr;
     QMenu *mFile = nullptr;
     QAction *mFileOpen = nullptr;
+    QAction *mFileOpenRunningGame = nullptr;
     QAction *mFileReload = nullptr;
     QAction *mFileSave = nullptr;
     QAction *mFileSaveAs = nullptr;

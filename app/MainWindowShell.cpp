@@ -164,6 +164,8 @@ void TfmMain::CreateMenus()
     mFile = AddMenu("mFile", "&File");
     mFileOpen = AddMenuItem(mFile, "mFileOpen", "&Open...", "Choose a Save-State to load...");
     mFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    mFileOpenRunningGame = AddMenuItem(mFile, "mFileOpenRunningGame", "Open Running &Game (RetroArch)...",
+                                       "Edit the party of the game RetroArch is running, through its network commands");
     mFileReload = AddMenuItem(mFile, "mFileReload", "&Reload", "Refresh the current data from the file");
     mFileReload->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     mFileReload->setEnabled(false);

@@ -27,6 +27,7 @@ void TfmMain::LoadWindowSettings()
     // What was read before a failure still counts.
     DefaultPath = settings.DefaultPath;
     SaveSettingsOnExit = settings.SaveSettingsOnExit;
+    RunningGameAddress = settings.RunningGameAddress;
     if (!DefaultPath.isEmpty())
         OpenDialog1.initialDir = DefaultPath;
     // Without the program's key the recent-file items keep the captions they were made with.
@@ -45,6 +46,18 @@ void TfmMain::SaveWindowSettings()
         SaveSettings(settings);
     } catch (const RegistryError &error) {
         // The program ends all the same.
+        MessageBox::show(this, MessageBox::Kind::Error, error.message(), MessageBox::Buttons::Ok);
+    }
+}
+
+void TfmMain::RememberRunningGameAddress()
+{
+    ProgramSettings settings;
+    settings.SaveSettingsOnExit = SaveSettingsOnExit;
+    settings.RunningGameAddress = RunningGameAddress;
+    try {
+        SaveRunningGameAddress(settings);
+    } catch (const RegistryError &error) {
         MessageBox::show(this, MessageBox::Kind::Error, error.message(), MessageBox::Buttons::Ok);
     }
 }

@@ -1,8 +1,10 @@
 // quernwick-dump: prints the format of a save state and every value of the party by the name
 // quernwick-edit writes it with, as text or as JSON; or, with --fields, every numbered field.
 
+#include "RetroArchOption.h"
 #include "game/FieldAccess.h"
 #include "game/PartyValues.h"
+#include "live/RunningGame.h"
 #include "state/StateFile.h"
 #include "support/CommandLine.h"
 
@@ -40,10 +42,10 @@ QString StatusHex(std::uint16_t word)
     return QStringLiteral("0x") + QString::number(word, 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
-QString ValuesText(const StateBuffer &state)
+QString ValuesText(const StateBuffer &state, const QString &format)
 {
     const PartyModel party = PartyModel::Read(state);
-    QString text = QStringLiteral("format ") + state.format.describe() + u'\n';
+    QString text = QStringLiteral("format ") + format + u'\n';
     for (const PartyValue &value : PartyValues())
         text += value.name + u' ' + value.text(party) + u'\n';
     return text;
@@ -61,19 +63,19 @@ QJsonValue JsonOf(const PartyValue &value, const PartyModel &party)
     return QJsonValue(value.text(party));
 }
 
-QString ValuesJson(const StateBuffer &state)
+QString ValuesJson(const StateBuffer &state, const QString &format)
 {
     const PartyModel party = PartyModel::Read(state);
     QJsonObject values;
     for (const PartyValue &value : PartyValues())
         values.insert(value.name, JsonOf(value, party));
-    const QJsonObject root{{QStringLiteral("format"), state.format.describe()}, {QStringLiteral("values"), values}};
+    const QJsonObject root{{QStringLiteral("format"), format}, {QStringLiteral("values"), values}};
     return QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
 
-QString FieldsText(const StateBuffer &state)
+QString FieldsText(const StateBuffer &state, const QString &format)
 {
-    QString text = QStringLiteral("format ") + state.format.describe() + u'\n';
+    QString text = QStringLiteral("format ") + format + u'\n';
     for (int field = 1; field <= FieldCount; ++field)
         text += QString::number(field) + u'\t' + GetFieldText(state, field) + u'\n';
     for (int c = 0; c < CharacterCount; ++c)
@@ -83,7 +85,7 @@ QString FieldsText(const StateBuffer &state)
     return text;
 }
 
-QString FieldsJson(const StateBuffer &state)
+QString FieldsJson(const StateBuffer &state, const QString &format)
 {
     QJsonObject fields;
     for (int field = 1; field <= FieldCount; ++field)
@@ -94,7 +96,7 @@ QString FieldsJson(const StateBuffer &state)
         present.append(IsCharacterPresent(state, c));
         status.append(ReadWordAt(state, StatusWordAddress(c)));
     }
-    const QJsonObject root{{QStringLiteral("format"), state.format.describe()},
+    const QJsonObject root{{QStringLiteral("format"), format},
                            {QStringLiteral("fields"), fields},
                            {QStringLiteral("present"), present},
                            {QStringLiteral("status"), status}};
@@ -107,30 +109,52 @@ int main(int argc, char *argv[])
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Prints the format of a save state and every value of the party, each by the name\n"
-                       "quernwick-edit takes (gold 123456), as the editor reads them."));
+        QStringLiteral("Prints the format of a save state, or of the game running in RetroArch, and every\n"
+                       "value of the party, each by the name quernwick-edit takes (gold 123456), as the\n"
+                       "editor reads them.\n\n")
+        + RetroArchOptionHelp());
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Prints JSON in place of text."));
     const QCommandLineOption fields(QStringLiteral("fields"),
                                     QStringLiteral("Prints every numbered field of the game's table, then who is in "
                                                    "the party and each one's status word, in place of the values."));
-    parser.addOptions({json, fields});
+    const QCommandLineOption retroarch = RetroArchOption(QStringLiteral("Reads the game running in RetroArch"));
+    parser.addOptions({json, fields, retroarch});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The save state to read."),
                                  QStringLiteral("FILE"));
-    if (const std::optional<int> status = AnswerCommandLine(parser, argc, argv))
+    if (const std::optional<int> status = AnswerCommandLine(parser, argc, argv, {retroarch.names().first()}))
         return *status;
     const QStringList files = parser.positionalArguments();
-    if (files.isEmpty())
+    const bool running = parser.isSet(retroarch);
+    if (files.isEmpty() && !running)
         return ReportBadUsage(argv[0], QStringLiteral("Missing FILE."));
-    if (files.size() > 1)
-        return ReportBadUsage(argv[0], QStringLiteral("Unexpected argument '%1'.").arg(files.at(1)));
+    if (files.size() > (running ? 0 : 1))
+        return ReportBadUsage(argv[0], QStringLiteral("Unexpected argument '%1'.").arg(files.last()));
 
-    const QString &path = files.first();
-    const StateReading reading = ReadSaveState(path);
-    if (const std::optional<QString> refused = Refusal(path, reading))
-        return ReportRefusal(argv[0], path, *refused);
-    const StateBuffer &state = *reading.state;
-    const QString text = parser.isSet(fields) ? (parser.isSet(json) ? FieldsJson(state) : FieldsText(state))
-                                              : (parser.isSet(json) ? ValuesJson(state) : ValuesText(state));
+    StateBuffer state;
+    QString format;
+    if (running) {
+        QString problem;
+        const std::optional<RetroArchAddress> address = ParseRetroArchAddress(parser.value(retroarch), &problem);
+        if (!address)
+            return ReportBadUsage(argv[0], problem);
+        RetroArchLink link(*address);
+        LiveOutcome read = link.open();
+        if (read.ok())
+            read = ReadRunningGame(link, state);
+        if (!read.ok())
+            return ReportRefusal(argv[0], RetroArchSubject(*address), read.message);
+        format = DescribeRunningGame(link.game());
+    } else {
+        const QString &path = files.first();
+        StateReading reading = ReadSaveState(path);
+        if (const std::optional<QString> refused = Refusal(path, reading))
+            return ReportRefusal(argv[0], path, *refused);
+        state = std::move(*reading.state);
+        format = state.format.describe();
+    }
+    const QString text = parser.isSet(fields)
+                             ? (parser.isSet(json) ? FieldsJson(state, format) : FieldsText(state, format))
+                             : (parser.isSet(json) ? ValuesJson(state, format) : ValuesText(state, format));
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
     return FinishStandardOutput(argv[0]) ? 0 : RefusedStatus;

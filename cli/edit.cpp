@@ -1,6 +1,7 @@
 // quernwick-edit: changes values of the party in a save state from the command line, with the
 // window's checks, backup and all-or-nothing save, writing only the parts the edits changed.
 
+#include "RetroArchOption.h"
 #include "document/DocumentMessages.h"
 #include "document/SaveStateDocument.h"
 #include "game/PartyValues.h"
@@ -26,8 +27,10 @@ QString LoadRefusal(const LoadOutcome &loaded)
         return loaded.message;
     case Result::Unusable:
         return DocumentMessages::Unusable(QStringLiteral(" "));
-    case Result::Loaded:
     case Result::Unreadable:
+        // A running game that does not answer says why.
+        return loaded.message.isEmpty() ? DocumentMessages::LoadFailed() : loaded.message;
+    case Result::Loaded:
     case Result::Busy:
         break;
     }
@@ -66,6 +69,8 @@ QString SaveRefusal(const SaveOutcome &saved, const EditQuestions &questions)
         return questions.refusal();
     case Result::Vanished:
         return DocumentMessages::FileGone();
+    case Result::ChangedBack:
+        return QStringLiteral("The game put back what was written to: %1.").arg(saved.detail);
     case Result::Saved:
     case Result::OtherKind:
     case Result::WriteFailed:
@@ -97,23 +102,33 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
         QStringLiteral("Changes values of the party in a save state and saves it as the editor does:\n"
                        "with a backup, all-or-nothing, and writing only the changed values. An edit\n"
-                       "the editor would refuse stops the command with nothing written.\n\n")
-        + PartyValuesHelp().trimmed());
+                       "the editor would refuse stops the command with nothing written. With\n"
+                       "--retroarch, changes them in the game running in RetroArch.\n\n")
+        + PartyValuesHelp().trimmed() + QStringLiteral("\n\n") + RetroArchOptionHelp());
     const QCommandLineOption goodies(QStringLiteral("goodies"),
                                      QStringLiteral("After the edits, do what the editor's Apply goodies does with "
                                                     "its first ticks: HP and MP to their maxima and every ailment "
                                                     "cured, for all three characters."));
-    parser.addOption(goodies);
+    const QCommandLineOption retroarch = RetroArchOption(QStringLiteral("Changes the game running in RetroArch"));
+    parser.addOptions({goodies, retroarch});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The save state to change."),
                                  QStringLiteral("FILE"));
     parser.addPositionalArgument(QStringLiteral("EDIT"), QStringLiteral("NAME=VALUE, with a name below."),
                                  QStringLiteral("EDIT..."));
-    if (const std::optional<int> status = AnswerCommandLine(parser, argc, argv))
+    if (const std::optional<int> status = AnswerCommandLine(parser, argc, argv, {retroarch.names().first()}))
         return *status;
     QStringList arguments = parser.positionalArguments();
-    if (arguments.isEmpty())
+    std::optional<RetroArchAddress> game;
+    if (parser.isSet(retroarch)) {
+        QString problem;
+        game = ParseRetroArchAddress(parser.value(retroarch), &problem);
+        if (!game)
+            return ReportBadUsage(argv[0], problem);
+    } else if (arguments.isEmpty()) {
         return ReportBadUsage(argv[0], QStringLiteral("Missing FILE."));
-    const QString path = arguments.takeFirst();
+    }
+    // What the messages are about: the file, or the running game.
+    const QString path = game ? RetroArchSubject(*game) : arguments.takeFirst();
     if (arguments.isEmpty() && !parser.isSet(goodies))
         return ReportBadUsage(argv[0], QStringLiteral("Missing EDIT."));
     QList<Edit> edits;
@@ -124,10 +139,10 @@ int main(int argc, char *argv[])
         edits << *edit;
     }
 
-    if (!QFileInfo::exists(path))
+    if (!game && !QFileInfo::exists(path))
         return ReportRefusal(argv[0], path, QStringLiteral("no such file"));
     SaveStateDocument document;
-    const LoadOutcome loaded = document.open(path);
+    const LoadOutcome loaded = game ? document.openRunningGame(*game) : document.open(path);
     if (loaded.result != LoadOutcome::Result::Loaded)
         return ReportRefusal(argv[0], path, LoadRefusal(loaded));
 

@@ -2,8 +2,13 @@
 
 #include "game/FieldAccess.h"
 #include "game/PartyValues.h"
+#include "live/RunningGame.h"
+
+#include <QFileInfo>
+#include <QStringList>
 
 #include <algorithm>
+#include <variant>
 
 namespace {
 
@@ -38,11 +43,81 @@ StateBuffer Written(const StateBuffer &state, const PartyModel &saved, const Par
     return written;
 }
 
+// What a read of a running game that failed means for the document.
+LoadOutcome Refused(const LiveOutcome &outcome)
+{
+    using Kind = LiveOutcome::Kind;
+    const bool unreadable = outcome.kind == Kind::NoAnswer || outcome.kind == Kind::LostConnection;
+    return {unreadable ? LoadOutcome::Result::Unreadable : LoadOutcome::Result::Unsupported, outcome.message};
+}
+
+std::variant<StateBuffer, LoadOutcome> ReadWorkRam(RetroArchLink &link)
+{
+    StateBuffer state;
+    if (const LiveOutcome read = ReadRunningGame(link, state); !read.ok())
+        return Refused(read);
+    return state;
+}
+
+QByteArray BytesOf(const StateBuffer &state)
+{
+    return QByteArray(reinterpret_cast<const char *>(state.bytes.data()), state.length());
+}
+
 }  // namespace
 
 SaveStateDocument::SaveStateDocument(StateBackups backups, QObject *parent)
     : QObject(parent), backups_(std::move(backups))
 {
+}
+
+SaveStateDocument::~SaveStateDocument() = default;
+
+QString SaveStateDocument::title() const
+{
+    if (game_)
+        return QStringLiteral("RetroArch: ") + game_->game().contentName;
+    return QFileInfo(path_).fileName();
+}
+
+QString SaveStateDocument::describe() const
+{
+    if (game_)
+        return DescribeRunningGame(game_->game());
+    return isOpen() ? state_->format.describe() : QString();
+}
+
+LoadOutcome SaveStateDocument::openRunningGame(const RetroArchAddress &address, const RetroArchTiming &timing)
+{
+    if (busy_)
+        return {LoadOutcome::Result::Busy, {}};
+    const BusyWhile busy(busy_);
+    auto link = std::make_unique<RetroArchLink>(address, timing);
+    if (const LiveOutcome opened = link->open(); !opened.ok())
+        return Refused(opened);
+    std::variant<StateBuffer, LoadOutcome> read = ReadWorkRam(*link);
+    if (auto *refused = std::get_if<LoadOutcome>(&read))
+        return *refused;
+    auto &state = std::get<StateBuffer>(read);
+    if (!IsCharacterPresent(state, 0))
+        return {LoadOutcome::Result::Unusable, {}};
+    game_ = std::move(link);
+    take(std::move(state), QString(), std::nullopt);
+    return {LoadOutcome::Result::Loaded, {}};
+}
+
+std::optional<PartyModel> SaveStateDocument::runningParty(QString *problem)
+{
+    if (!game_ || busy_)
+        return std::nullopt;
+    const BusyWhile busy(busy_);
+    std::variant<StateBuffer, LoadOutcome> read = ReadWorkRam(*game_);
+    if (auto *refused = std::get_if<LoadOutcome>(&read)) {
+        if (problem)
+            *problem = refused->message;
+        return std::nullopt;
+    }
+    return PartyModel::Read(std::get<StateBuffer>(read));
 }
 
 void SaveStateDocument::setParty(const PartyModel &party)
@@ -65,7 +140,19 @@ LoadOutcome SaveStateDocument::reload()
 {
     if (!isOpen())
         return {LoadOutcome::Result::Unreadable, {}};
-    return load(path_);
+    if (!game_)
+        return load(path_);
+    if (busy_)
+        return {LoadOutcome::Result::Busy, {}};
+    const BusyWhile busy(busy_);
+    std::variant<StateBuffer, LoadOutcome> read = ReadWorkRam(*game_);
+    if (auto *refused = std::get_if<LoadOutcome>(&read))
+        return *refused;
+    auto &state = std::get<StateBuffer>(read);
+    if (!IsCharacterPresent(state, 0))
+        return {LoadOutcome::Result::Unusable, {}};
+    take(std::move(state), QString(), std::nullopt);
+    return {LoadOutcome::Result::Loaded, {}};
 }
 
 void SaveStateDocument::close()
@@ -74,6 +161,7 @@ void SaveStateDocument::close()
     state_.reset();
     path_.clear();
     fileTime_.reset();
+    game_.reset();
     saved_ = party_ = PartyModel();
     emit partyChanged();
     if (wasModified)
@@ -93,13 +181,15 @@ LoadOutcome SaveStateDocument::load(const QString &path)
     StateReading reading = ReadSaveState(path);
     if (!reading.state) {
         switch (reading.problem.kind) {
-        case StateProblem::Kind::Unreadable: return {Result::Unreadable, reading.problem.message};
+        // The system does not say why a file could not be read whole: the message is the window's.
+        case StateProblem::Kind::Unreadable: return {Result::Unreadable, {}};
         case StateProblem::Kind::Damaged: return {Result::Damaged, reading.problem.message};
         case StateProblem::Kind::Unsupported: return {Result::Unsupported, reading.problem.message};
         }
     }
     if (!IsCharacterPresent(*reading.state, 0))
         return {Result::Unusable, {}};
+    game_.reset();
     take(std::move(*reading.state), path, time);
     return {Result::Loaded, {}};
 }
@@ -118,13 +208,53 @@ void SaveStateDocument::take(StateBuffer state, const QString &path, const std::
 
 SaveOutcome SaveStateDocument::save(SaveQuestions &questions, PartyWrites writes)
 {
+    if (game_)
+        return writeRunningGame();
     return write(path_, true, questions, writes);
+}
+
+SaveOutcome SaveStateDocument::writeRunningGame()
+{
+    using Result = SaveOutcome::Result;
+    if (busy_)
+        return {Result::Busy, {}};
+    const BusyWhile busy(busy_);
+    // Only what was edited: the game has run on since it was read.
+    const StateBuffer written = Written(*state_, saved_, party_, PartyWrites::ChangedValues);
+    const LiveOutcome outcome = game_->writeWorkRam(BytesOf(*state_), BytesOf(written));
+    using Kind = LiveOutcome::Kind;
+    if (outcome.kind == Kind::ChangedBack) {
+        // The game keeps some values to itself (it works them out every frame): which, is told
+        // by what it holds now. The edits stay unsaved.
+        const bool wasModified = isModified();
+        const std::vector<const PartyValue *> edited = ChangedValues(saved_, party_);
+        std::variant<StateBuffer, LoadOutcome> read = ReadWorkRam(*game_);
+        QStringList names;
+        if (auto *now = std::get_if<StateBuffer>(&read)) {
+            const PartyModel held = PartyModel::Read(*now);
+            for (const PartyValue *value : ChangedValues(held, party_))
+                if (std::find(edited.begin(), edited.end(), value) != edited.end())
+                    names << value->name;
+            state_ = std::move(*now);
+            saved_ = held;
+        }
+        if (isModified() != wasModified)
+            emit modifiedChanged(isModified());
+        return {Result::ChangedBack, names.join(QStringLiteral(", "))};
+    }
+    if (!outcome.ok() && outcome.kind != Kind::NotResumed)
+        return {Result::WriteFailed, outcome.message};
+    take(written, QString(), std::nullopt);
+    // Written, but the game still paused: said beside the success.
+    return {Result::Saved, outcome.message};
 }
 
 SaveOutcome SaveStateDocument::saveAs(const QString &target, SaveQuestions &questions, PartyWrites writes)
 {
     if (busy_ || !isOpen())
         return {SaveOutcome::Result::Busy, {}};
+    if (game_)
+        return {SaveOutcome::Result::OtherKind, QStringLiteral("A running game is saved into itself.")};
     // A state goes only where its own emulator will look for one of its kind; asked again
     // right before the write, after every question.
     if (std::optional<QString> what = refusesTarget(target))
@@ -201,5 +331,5 @@ std::optional<QString> SaveStateDocument::refusesTarget(const QString &target) c
 
 bool SaveStateDocument::isRewrittenAndWhole() const
 {
-    return isOpen() && IsRewrittenAndWhole(path_, fileTime_);
+    return isOpen() && !game_ && IsRewrittenAndWhole(path_, fileTime_);
 }

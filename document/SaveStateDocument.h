@@ -6,18 +6,21 @@
 
 #include "document/StateBackups.h"
 #include "game/PartyModel.h"
+#include "live/RetroArchLink.h"
 #include "state/StateFile.h"
 
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // How a load went.
 struct LoadOutcome {
     enum class Result : std::uint8_t {
         Loaded,
-        Unreadable,   // missing, locked, or changed while it was read
+        Unreadable,   // missing, locked, or changed while it was read; a running game that does not
+                      // answer (message says why)
         Damaged,      // a known container whose layers do not hold together (message says how)
         Unsupported,  // another emulator's state (message says which)
         Unusable,     // no game in actual play: the Boy is not in the party
@@ -36,7 +39,9 @@ struct SaveOutcome {
         Vanished,     // Save: the document's file no longer exists
         OtherKind,    // Save As: the chosen file is no save state the open one can be written over
                       // (detail: what it is, when it is a save state at all)
-        WriteFailed,  // detail: why, in the system's words (may be empty)
+        WriteFailed,  // detail: why, in the system's words (may be empty); for a running game,
+                      // in RetroArch's
+        ChangedBack,  // a running game put values back as they were: detail names them
         Busy,
     };
     Result result = Result::Saved;
@@ -63,10 +68,14 @@ enum class PartyWrites : std::uint8_t {
     ChangedValues,
 };
 
+// The document's source is a save-state file, or a game running in RetroArch whose work RAM is
+// read and written through RetroArch's network commands: then there is no file, no file time and
+// no backup, and a save writes only the values edited since the game was read.
 class SaveStateDocument : public QObject {
     Q_OBJECT
 public:
     explicit SaveStateDocument(StateBackups backups = StateBackups(), QObject *parent = nullptr);
+    ~SaveStateDocument() override;
 
     bool isOpen() const { return state_.has_value(); }
     // Only while a document is open: the bytes as last read or saved.
@@ -93,12 +102,25 @@ public:
     // Reads the file and makes it the document. A file that can't be opened leaves the
     // document that was open as it was, edits and all.
     LoadOutcome open(const QString &path);
+    // Reads the game running in RetroArch at the address and makes it the document, as open
+    // does a file.
+    LoadOutcome openRunningGame(const RetroArchAddress &address, const RetroArchTiming &timing = {});
+    bool isRunningGame() const { return game_ != nullptr; }
+    RetroArchAddress runningGameAddress() const { return game_ ? game_->address() : RetroArchAddress(); }
+    // What the document is, for the title and messages: the file's name, or "RetroArch: GAME".
+    QString title() const;
+    // What its bytes are, in the words quernwick-dump uses.
+    QString describe() const;
+    // The party the running game holds now, for the watch; nothing when it can't be read
+    // (problem says why).
+    std::optional<PartyModel> runningParty(QString *problem = nullptr);
     // Reads the document's file again, dropping the edits; a file that can't be opened leaves
     // the document as it was.
     LoadOutcome reload();
     void close();
 
-    // Writes the party into the document's own file, which must still exist.
+    // Writes the party into the document's own file, which must still exist; or, into a running
+    // game, the values edited since it was read (no question is asked).
     SaveOutcome save(SaveQuestions &questions, PartyWrites writes);
     // Writes it over another existing save state of the same emulator and kind, which then
     // becomes the document's file. Until the write succeeds the document stays where it was.
@@ -116,6 +138,8 @@ signals:
 
 private:
     LoadOutcome load(const QString &path);
+    LoadOutcome readRunningGame(std::unique_ptr<RetroArchLink> link);
+    SaveOutcome writeRunningGame();
     SaveOutcome write(const QString &target, bool sameFile, SaveQuestions &questions, PartyWrites writes);
     // Why the target is no state the open one can be written over; none when it is one.
     std::optional<QString> refusesTarget(const QString &target) const;
@@ -130,4 +154,6 @@ private:
     PartyModel party_;
     bool busy_ = false;
     StateBackups backups_;
+    // The running game, when the document is one.
+    std::unique_ptr<RetroArchLink> game_;
 };

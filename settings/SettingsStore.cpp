@@ -13,6 +13,7 @@ const QString MakerKey = QStringLiteral("\\Software\\Tallowmere\\");
 
 const QString DefaultPathValue = QStringLiteral("ZSNESSaveStatePath");
 const QString SaveSettingsOnExitValue = QStringLiteral("SaveSettingsOnExit");
+const QString RunningGameAddressValue = QStringLiteral("RetroArchAddress");
 
 constexpr int RecentFileCount = 4;
 
@@ -34,6 +35,8 @@ void LoadSettings(ProgramSettings &s)
         return;
     if (registry.valueExists(SaveSettingsOnExitValue))
         s.SaveSettingsOnExit = registry.readInteger(SaveSettingsOnExitValue) != 0;
+    if (registry.valueExists(RunningGameAddressValue))
+        s.RunningGameAddress = registry.readString(RunningGameAddressValue);
     for (int number = 1; number <= RecentFileCount; ++number) {
         const QString name = recentFileValue(number);
         if (!registry.valueExists(name))
@@ -68,6 +71,13 @@ void SaveCommonSettings(const ProgramSettings &s)
         registry.writeString(DefaultPathValue, s.DefaultPath);
     if (registry.openKey(ProgramKey, true))
         registry.writeInteger(SaveSettingsOnExitValue, s.SaveSettingsOnExit ? 1 : 0);
+}
+
+void SaveRunningGameAddress(const ProgramSettings &s)
+{
+    TRegistry registry;
+    if (s.SaveSettingsOnExit && registry.openKey(ProgramKey, true))
+        registry.writeString(RunningGameAddressValue, s.RunningGameAddress);
 }
 
 void RemoveRegistrySettings()

@@ -11,6 +11,7 @@ struct ProgramSettings {
     QString DefaultPath;               // "" by default
     bool SaveSettingsOnExit = true;
     QStringList MRUList;               // at most 4, newest first
+    QString RunningGameAddress;        // where RetroArch was last reached ("HOST:PORT"); "" if never
     bool ProgramKeyFound = false;      // LoadSettings found the program key
 };
 
@@ -22,5 +23,7 @@ void LoadSettings(ProgramSettings &s);
 void SaveSettings(const ProgramSettings &s);
 // Writes the default folder and the option; the recent files are left as they are.
 void SaveCommonSettings(const ProgramSettings &s);
+// Writes where RetroArch was reached, at once, when SaveSettingsOnExit is set.
+void SaveRunningGameAddress(const ProgramSettings &s);
 // Deletes the program's key, and the keys above it that nothing else uses any more.
 void RemoveRegistrySettings();

@@ -35,7 +35,8 @@ void TakeQtApplicationOptions(QCommandLineParser &parser)
     }
 }
 
-std::optional<int> AnswerCommandLine(QCommandLineParser &parser, int &argc, char **argv)
+std::optional<int> AnswerCommandLine(QCommandLineParser &parser, int &argc, char **argv,
+                                     const QStringList &bareOptions)
 {
     // Our own help option: Qt's adds --help-all for Qt's options, which are not taken here.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
@@ -44,8 +45,11 @@ std::optional<int> AnswerCommandLine(QCommandLineParser &parser, int &argc, char
     const QCommandLineOption version = parser.addVersionOption();
 
     QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        const bool bare = argument.startsWith(QLatin1String("--")) && bareOptions.contains(argument.mid(2));
+        arguments << (bare ? argument + u'=' : argument);
+    }
     if (!parser.parse(arguments))
         return ReportBadUsage(argv[0], parser.errorText());
     if (parser.isSet(help)) {

@@ -18,7 +18,10 @@ void TakeQtApplicationOptions(QCommandLineParser &parser);
 
 // Adds --help and --version to the parser's options and parses argv. Returns the status to end
 // with when the command line was answered here; nothing when the program goes on to its work.
-std::optional<int> AnswerCommandLine(QCommandLineParser &parser, int &argc, char **argv);
+// An option named in bareOptions may also be given without its value ("--retroarch" as well
+// as "--retroarch=HOST:PORT"); its value is then empty.
+std::optional<int> AnswerCommandLine(QCommandLineParser &parser, int &argc, char **argv,
+                                     const QStringList &bareOptions = {});
 
 // Tells a usage error the parser cannot see (a wrong count of files) the way it tells its own.
 int ReportBadUsage(const char *argv0, const QString &problem);

@@ -161,6 +161,8 @@ void TestMainWindowShell::menuItems_data()
     };
     item("mFile", "&File", none, "", true);
     item("mFileOpen", "&Open...", QKeySequence("Ctrl+O"), "Choose a Save-State to load...", true);
+    item("mFileOpenRunningGame", "Open Running &Game (RetroArch)...", none,
+         "Edit the party of the game RetroArch is running, through its network commands", true);
     item("mFileReload", "&Reload", QKeySequence("Ctrl+R"), "Refresh the current data from the file", false);
     item("mFileSave", "&Save", QKeySequence("Ctrl+S"), "Save your changes to the file", false);
     item("mFileSaveAs", "Save &As...", none, "Choose a new name and save the file there", false);
@@ -217,7 +219,7 @@ void TestMainWindowShell::menusHoldTheirItemsInOrder_data()
     QTest::addColumn<QStringList>("items");
     QTest::newRow("MainMenu1") << QStringList{"mFile", "mEdit", "mGoodies", "mOptions", "mHelp"};
     QTest::newRow("mEdit") << QStringList{"mEditUndo", "mEditRedo"};
-    QTest::newRow("mFile") << QStringList{"mFileOpen", "mFileReload", "N2",        "mFileSave",
+    QTest::newRow("mFile") << QStringList{"mFileOpen", "mFileOpenRunningGame", "mFileReload", "N2",        "mFileSave",
                                           "mFileSaveAs", "N1",        "mFileMRU1", "mFileMRU2",
                                           "mFileMRU3", "mFileMRU4",   "mFileMRUclear", "N4",
                                           "mFileExit"};

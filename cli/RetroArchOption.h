@@ -1,0 +1,14 @@
+#pragma once
+// --retroarch[=HOST:PORT]: the game running in RetroArch in place of a file, for both tools.
+
+#include "live/RetroArchAddress.h"
+
+#include <QCommandLineOption>
+#include <QString>
+
+// The option; what names what the tool does with the game ("Reads the game running in RetroArch").
+QCommandLineOption RetroArchOption(const QString &does);
+// What --help says of it: what to turn on in RetroArch, and the port's risk.
+QString RetroArchOptionHelp();
+// Who a message about the running game is about: "RetroArch at 127.0.0.1:55355".
+QString RetroArchSubject(const RetroArchAddress &address);

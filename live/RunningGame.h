@@ -1,0 +1,11 @@
+#pragma once
+// A game running in RetroArch as a state: its work RAM read whole into a state whose work RAM
+// starts at its first byte, and the words that say what it is.
+
+#include "live/RetroArchLink.h"
+#include "state/StateBuffer.h"
+
+// Reads the game's work RAM into state.
+LiveOutcome ReadRunningGame(RetroArchLink &link, StateBuffer &state);
+// "RetroArch 1.14.0, super_nes, running game"
+QString DescribeRunningGame(const RetroArchGame &game);
