@@ -304,6 +304,7 @@ void TfmMain::ShowLoadedDocument(bool reloading)
     EnableDocumentCommands(true);
     if (!Document.isRunningGame())
         AddRecentFile(Document.path());
+    ShowFormat();
     // A refusal told before is over.
     AppHint();
 }

@@ -27,6 +27,7 @@ class QAction;
 class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
+class QLabel;
 class QMenu;
 class QMenuBar;
 class QPushButton;
@@ -122,6 +123,10 @@ private:
     QMenu *AddMenu(const char *name, const char *caption);
     bool BelongsToWindow(const QWidget *widget) const;
     void SetApplicationHint(const QString &hint);
+    // The status bar's right-hand side names what the open document is.
+    void ShowFormat();
+    // Whether the status bar shows the hint whole.
+    bool HintFits(const QString &hint) const;
 
     // Pages
     // Builds the page if it is not built yet, blanks it as the others were blanked, and shows
@@ -201,6 +206,7 @@ private:
     QAction *mHelpAbout = nullptr;
 
     QStatusBar *sBar = nullptr;
+    QLabel *labFormat = nullptr;
     QTabWidget *PageControl1 = nullptr;
     PartyPage *tsPartyInfo = nullptr;
     EquipmentPage *tsArmor = nullptr;

@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
@@ -24,6 +25,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolTip>
 #include <QUndoStack>
 
 namespace {
@@ -32,6 +34,8 @@ namespace {
 constexpr int ClientWidth = 430;
 constexpr int ClientHeight = 330;
 constexpr int StatusBarHeight = 19;
+// The status bar draws its message from 6 pixels in at the left to 12 in at the right.
+constexpr int StatusMessageMargins = 6 + 12;
 
 // What the window needs of the platform's look beyond the defaults: disabled menu items
 // that can be highlighted, as on Windows, so that their hints show too; and tabs narrow
@@ -235,7 +239,26 @@ void TfmMain::CreateStatusBar()
     sBar->setSizeGripEnabled(false);
     sBar->setFixedHeight(StatusBarHeight);
     setStatusBar(sBar);
+    // On the right: what the open document is, in the words quernwick-dump uses. A message
+    // takes the whole bar while it is shown, and the format is back once it has gone.
+    labFormat = new QLabel(sBar);
+    labFormat->setObjectName("labFormat");
+    labFormat->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    sBar->addPermanentWidget(labFormat, 1);
+    connect(sBar, &QStatusBar::messageChanged, labFormat,
+            [this](const QString &message) { labFormat->setVisible(message.isEmpty()); });
     sBar->showMessage("Ready.");
+}
+
+bool TfmMain::HintFits(const QString &hint) const
+{
+    return sBar->fontMetrics().horizontalAdvance(hint) <= sBar->width() - StatusMessageMargins;
+}
+
+void TfmMain::ShowFormat()
+{
+    labFormat->setText(Document.isOpen() ? Document.describe().replace(QStringLiteral(", "), QStringLiteral(" · "))
+                                         : QString());
 }
 
 void TfmMain::CreatePageControl()
@@ -321,6 +344,17 @@ bool TfmMain::eventFilter(QObject *watched, QEvent *event)
             // nearest enclosing hint above.
             if (widget == this || qobject_cast<QMenu *>(widget) || qobject_cast<QMenuBar *>(widget))
                 SetApplicationHint(static_cast<QStatusTipEvent *>(event)->tip());
+            return true;
+        }
+        break;
+    case QEvent::ToolTip:
+        // A hint the status bar cuts short is there whole in the control's tool tip, after
+        // the control's own.
+        if (widget->window() == this && !HintFits(HintOf(widget))) {
+            const QString own = widget->toolTip();
+            const QString hint = HintOf(widget);
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
+                               own.isEmpty() ? hint : own + QLatin1Char('\n') + hint, widget);
             return true;
         }
         break;

@@ -2,6 +2,7 @@
 
 #include "game/PartyModel.h"
 #include "support/Dialogs.h"
+#include "support/ReadableColor.h"
 #include "support/Support.h"
 
 #include <QFont>
@@ -69,9 +70,8 @@ TdlgSkill::TdlgSkill(QWidget *parent)
         // characters.
         box->setInputMask(QStringLiteral("9:99;_"));
         box->setFont(boxFont);
-        QPalette boxPalette = box->palette();
-        boxPalette.setColor(QPalette::Text, Qt::darkGreen);
-        box->setPalette(boxPalette);
+        // Dark green, and as readable on a dark palette.
+        ReadableColor::SetDesignColor(box, Qt::darkGreen);
         box->setGeometry(8, 9, 34, 22);
         eSkills[i] = box;
 

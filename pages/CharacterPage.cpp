@@ -236,6 +236,13 @@ void CharacterPage::create()
 
     SetTabChain({eName, eLevel, eExp, eNextLevel, eHPmax, eHP, eMPmax, eMP, btnWSkill, btnMSkill,
                  clbStatus});
+    // What a screen reader says of each box: its label's words.
+    const std::pair<QWidget *, const char *> named[] = {
+        {eName, "Name"},     {eLevel, "Level"},       {eExp, "Experience"}, {eNextLevel, "For Next Level"},
+        {eHP, "HP"},         {eHPmax, "Maximum HP"},  {eMP, "MP"},         {eMPmax, "Maximum MP"},
+        {clbStatus, "Status"}};
+    for (const auto &[control, label] : named)
+        control->setAccessibleName(QLatin1String(label));
 
     for (QPushButton *button : {btnWSkill, btnMSkill})
         connect(button, &QPushButton::clicked, this, [this, button] { emit buttonClicked(button); });

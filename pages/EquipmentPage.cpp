@@ -76,6 +76,13 @@ void EquipmentPage::create()
             connect(button, &QAbstractButton::clicked, this, [this, button] { EquipChange(button); });
         }
     }
+    // Slot by slot, group by group.
+    QList<QWidget *> chain;
+    for (const ArmorButtons &group : buttons_)
+        chain.append(QList<QWidget *>(group.begin(), group.end()));
+    for (qsizetype k = 1; k < chain.size(); ++k)
+        setTabOrder(chain[k - 1], chain[k]);
+
     for (const ColumnMenu *menu : {pHeadGear, pBodyArmor, pWristArmor}) {
         const QList<QAction *> entries = menu->actions();
         for (QAction *entry : entries)
@@ -117,6 +124,7 @@ QGroupBox *EquipmentPage::CreateArmorGroup(const GroupDesign &design, ColumnMenu
         button->setFontColor(Qt::black);
         button->setTag(design.firstTag + k);
         button->setPopupMenu(menu);
+        button->setAccessibleName(QStringLiteral("%1 slot %2").arg(QLatin1String(design.caption)).arg(k + 1));
         buttons[std::size_t(k)] = button;
     }
     return box;

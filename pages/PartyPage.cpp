@@ -34,6 +34,7 @@ void PartyPage::create()
                             .hint = "Gold Pieces"},
                            {8, 24, 56, 22});
     bindNumber(eGold, PartyValueNamed(QStringLiteral("gold")));
+    eGold->setAccessibleName(QStringLiteral("Gold"));
 
     gpPartyItems = CreateGroupBox(this, "gpPartyItems", "Utility Items", {8, 56, 129, 186});
     QStringList keyItems;
@@ -84,12 +85,17 @@ void PartyPage::create()
 TrsEdit *PartyPage::CreateItemRow(int item, const char *pictureName, const char *markName, const ValueBoxSpec &design,
                                   QPoint pos)
 {
-    CreatePicture(gpPartyItems, pictureName, ItemPicture(item), pos + QPoint(0, 3));
+    // The picture and its box are named by the item, on the screen and to a screen reader.
+    const QString itemName = ToQString(ItemDefs[std::size_t(item)].name);
+    QLabel *picture = CreatePicture(gpPartyItems, pictureName, ItemPicture(item), pos + QPoint(0, 3));
+    picture->setToolTip(itemName);
     QLabel *mark = CreateLabel(gpPartyItems, markName, "X", pos + QPoint(19, 4));
     SetBold(mark);
     SetFontColor(mark, clGreen);
     mark->adjustSize();
     TrsEdit *box = CreateValueBox(gpPartyItems, design, QRect(pos + QPoint(30, 0), QSize(18, 22)));
+    box->setToolTip(itemName);
+    box->setAccessibleName(itemName);
     bindNumber(box, ItemValue(item));
     countBoxes_[std::size_t(item)] = box;
     return box;

@@ -2,6 +2,7 @@
 
 #include "app/pictures/Pictures.h"
 #include "pages/PageKit.h"
+#include "support/MenuPicture.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -20,6 +21,8 @@ namespace {
 constexpr std::array<const char *, WeaponCount> WeaponCaptions{
     "Claw:", "Sword:", "Axe:", "Spear:", "Whip:", "Bow:", "Boomerang:", "Javelin:",
 };
+// What the holder pictures show, in words: by holder code.
+constexpr std::array<std::string_view, 4> HolderTitles{"nobody", "Boy", "Girl", "Sprite"};
 // Each weapon's values are KEY.level and KEY.holder.
 constexpr std::array<const char *, WeaponCount> WeaponKeys{
     "claw", "sword", "axe", "spear", "whip", "bow", "boomerang", "javelin",
@@ -36,21 +39,16 @@ void WeaponsPage::create()
         // Odd rows in the left column, even rows in the right one.
         const QPoint pos(8 + 146 * (w % 2), 28 + 40 * (w / 2));
 
-        auto *picture = new QLabel(gpWeapons);
+        // The holder's picture opens the holder menu: a right click, or from the keyboard.
+        auto *picture = new MenuPicture(gpWeapons);
         picture->setObjectName("imgW" + n + "Equipped");
-        picture->setGeometry(QRect(pos + QPoint(0, 2), QSize(18, 18)));
-        picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        picture->setLineWidth(1);
-        picture->setAlignment(Qt::AlignCenter);
-        picture->setAutoFillBackground(true);
-        picture->setBackgroundRole(QPalette::Button);
+        picture->move(pos + QPoint(0, 2));
         picture->setPixmap(EquipPicture(0).pixmap(16, 16));
+        picture->setPictureText(ToQString(HolderTitles[0]));
         picture->setStatusTip("Right-click to change \"equipped\" status");
-        picture->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(picture, &QWidget::customContextMenuRequested, this, [this, picture, w](const QPoint &at) {
-            popupRow_ = w;
-            pWeapons->popup(picture->mapToGlobal(at));
-        });
+        picture->setAccessibleName(QString(WeaponCaptions[std::size_t(w)]).chopped(1) + QStringLiteral(" holder"));
+        picture->setMenu(pWeapons);
+        connect(picture, &MenuPicture::popup, this, [this, w] { popupRow_ = w; });
 
         // Wide enough for the longest weapon name with its colon.
         QLabel *name = CreateLabel(gpWeapons, "labW" + n + "Name", WeaponCaptions[std::size_t(w)], pos + QPoint(22, 4));
@@ -64,6 +62,7 @@ void WeaponsPage::create()
                                         .hint = "The level of each weapon."},
                                        QRect(pos + QPoint(124, 0), QSize(17, 22)));
         bindNumber(level, PartyValueNamed(QLatin1String(WeaponKeys[std::size_t(w)]) + QStringLiteral(".level")));
+        level->setAccessibleName(QString(WeaponCaptions[std::size_t(w)]).chopped(1) + QStringLiteral(" level"));
         level->setValue(1);
         WeaponRows[std::size_t(w)] = {picture, name, level};
     }
@@ -82,9 +81,12 @@ void WeaponsPage::create()
     SetBold(btnWeaponFix);
     connect(btnWeaponFix, &QPushButton::clicked, this, [this] { emit buttonClicked(btnWeaponFix); });
 
-    // Down the left column, then down the right one.
+    // Down the left column, then down the right one: the levels, the holders, then the repair.
     SetTabChain({WeaponRows[0].eLev, WeaponRows[2].eLev, WeaponRows[4].eLev, WeaponRows[6].eLev, WeaponRows[1].eLev,
-                 WeaponRows[3].eLev, WeaponRows[5].eLev, WeaponRows[7].eLev, btnWeaponFix});
+                 WeaponRows[3].eLev, WeaponRows[5].eLev, WeaponRows[7].eLev, WeaponRows[0].imgEquipped,
+                 WeaponRows[2].imgEquipped, WeaponRows[4].imgEquipped, WeaponRows[6].imgEquipped,
+                 WeaponRows[1].imgEquipped, WeaponRows[3].imgEquipped, WeaponRows[5].imgEquipped,
+                 WeaponRows[7].imgEquipped, btnWeaponFix});
 }
 
 void WeaponsPage::CreateWeaponsMenu()
@@ -134,6 +136,7 @@ void WeaponsPage::GetWeaponValues(const PartyModel &party)
         row.labName->setText(ToQString(WeaponName(w, weapon.level - 1)) + ":");
         SetFontColor(row.labName, clBlack);
         DrawWearerImage(row.imgEquipped, weapon.holder);
+        row.imgEquipped->setPictureText(ToQString(HolderTitles[std::size_t(weapon.holder & 3)]));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 
+class MenuPicture;
 class QAction;
 class QLabel;
 class QMenu;
@@ -37,7 +38,7 @@ private:
 
     // Row n = w + 1 of weapon w (claw, sword, axe, spear, whip, bow, boomerang, javelin).
     struct TWeaponRow {
-        QLabel *imgEquipped;  // imgW<n>Equipped
+        MenuPicture *imgEquipped;  // imgW<n>Equipped
         QLabel *labName;      // labW<n>Name
         TrsEdit *eLev;        // eLevWeapon<n>
     };

@@ -53,7 +53,7 @@ void Recolour(QWidget *control)
     const bool dark = IsDark(InheritedPalette(control));
     QPalette own = control->palette();
     for (const QPalette::ColorGroup group : EnabledGroups) {
-        own.setColor(group, QPalette::WindowText, Ink(design, own.color(group, QPalette::Window), dark));
+        own.setColor(group, QPalette::WindowText, Ink(design, WindowSurface(own, group), dark));
         own.setColor(group, QPalette::Text, Ink(design, own.color(group, QPalette::Base), dark));
     }
     // An unchanged palette sends no change event, so recolouring on one comes to rest.
@@ -103,6 +103,20 @@ double ContrastRatio(const QColor &first, const QColor &second)
 bool IsDark(const QPalette &palette)
 {
     return RelativeLuminance(palette.color(QPalette::Window)) < RelativeLuminance(palette.color(QPalette::WindowText));
+}
+
+QColor WindowSurface(const QPalette &palette, QPalette::ColorGroup group)
+{
+    const QColor window = palette.color(group, QPalette::Window);
+    const QColor button = palette.color(group, QPalette::Button);
+    QColor face = button.lighter(100 + std::max(1, (180 - qGray(button.rgb())) / 6));
+    face.setHsv(face.hue(), face.saturation() * 3 / 4, face.value());
+    face = face.lighter(104);
+    QColor lightest = window;
+    for (const QColor &surface : {button, face})
+        if (RelativeLuminance(surface) > RelativeLuminance(lightest))
+            lightest = surface;
+    return lightest;
 }
 
 QColor Ink(const QColor &design, const QColor &background, bool darkPalette)

@@ -20,6 +20,11 @@ double ContrastRatio(const QColor &first, const QColor &second);
 // A dark palette's window is darker than its text.
 bool IsDark(const QPalette &palette);
 
+// The lightest of what text in the window's colour sits on: the window, the buttons, and the
+// face Fusion (Qt's own style, which GTK's platform theme uses too) paints tab pages with, the
+// button colour lifted the more the darker it is.
+QColor WindowSurface(const QPalette &palette, QPalette::ColorGroup group = QPalette::Active);
+
 // The colour to draw a design colour with on background: the design colour itself on a light
 // palette; on a dark one the same hue and saturation at the least lightness, from the design
 // colour's up, that reaches MinimumContrast (white when none does).
@@ -29,7 +34,7 @@ QColor Ink(const QColor &design, const QColor &background, bool darkPalette);
 // aqua darkened until the palette's text reaches MinimumContrast on it.
 QColor FocusBackground(const QPalette &palette);
 
-// Draws the control's text (its WindowText on its Window, its Text on its Base, active or not)
+// Draws the control's text (its WindowText on WindowSurface, its Text on its Base, active or not)
 // in the design colour's ink, now and after every change of its palette or the application's.
 void SetDesignColor(QWidget *control, const QColor &design);
 // The design colour the control was given; invalid if none.

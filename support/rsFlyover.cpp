@@ -59,12 +59,12 @@ QColor TrsFlyOverButton::fontColor() const
 
 QColor TrsFlyOverButton::captionColor() const
 {
-    // Disabled captions keep the palette's greyed colour. The caption sits on the window's
+    // Disabled captions keep the palette's greyed colour. The caption sits on the page's
     // background: the button draws none of its own.
     const QPalette &colors = palette();
     if (!isEnabled() || !fontColor_.isValid())
         return colors.color(QPalette::ButtonText);
-    return ReadableColor::Ink(fontColor_, colors.color(QPalette::Window), ReadableColor::IsDark(colors));
+    return ReadableColor::Ink(fontColor_, ReadableColor::WindowSurface(colors), ReadableColor::IsDark(colors));
 }
 
 QSize TrsFlyOverButton::sizeHint() const

@@ -2,10 +2,12 @@
 
 #include "game/GameDefs.h"
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -156,6 +158,14 @@ StateBuilder &StateBuilder::setMagicPoints(int character, int current, int maxim
     setField(fields.magicPoints, static_cast<std::uint32_t>(current));
     setField(fields.maxMagicPoints, static_cast<std::uint32_t>(maximum));
     return *this;
+}
+
+StateBuffer StateBuilder::demoFile()
+{
+    StateBuffer file = demo();
+    constexpr std::string_view Header("ZSNES Save State File V0.6\x1A\x3C");
+    std::copy(Header.begin(), Header.end(), file.bytes.begin());
+    return file;
 }
 
 StateBuffer StateBuilder::demo()

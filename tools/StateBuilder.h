@@ -34,6 +34,8 @@ public:
     // (three held, the javelin not found) with forge counters that give the same levels,
     // weapon skills for all, spirit magic for the Girl and the Sprite, the Girl poisoned.
     static StateBuffer demo();
+    // The demo party in a whole file as ZSNES 1.42 saves it, header and all.
+    static StateBuffer demoFile();
 
     // Random bytes from seed, then every field set to a neutral value: the Boy "RANDI" is
     // alone in the party at level 1 with no experience; the Girl and the Sprite are absent;

@@ -6,9 +6,6 @@
 #include <QString>
 #include <QTextStream>
 
-#include <algorithm>
-#include <iterator>
-
 int main(int argc, char *argv[])
 {
     QTextStream err(stderr);
@@ -17,9 +14,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
-    StateBuffer demo = StateBuilder::demo();
-    constexpr char Header[] = "ZSNES Save State File V0.6\x1A\x3C";
-    std::copy(std::begin(Header), std::end(Header) - 1, demo.bytes.begin());
+    const StateBuffer demo = StateBuilder::demoFile();
     if (!SaveStateFile(path, demo, demo.length())) {
         err << "quernwick-make-demo: cannot write " << path << Qt::endl;
         return 1;

@@ -156,7 +156,7 @@ int main(int argc, char *argv[])
 
     const QTemporaryDir stateFolder;
     const QString statePath = stateFolder.filePath("DEMO.ZST");
-    const StateBuffer demo = StateBuilder::demo();
+    const StateBuffer demo = StateBuilder::demoFile();
     if (!stateFolder.isValid() || !SaveStateFile(statePath, demo, demo.length())) {
         QTextStream(stderr) << "cannot write the demo save state " << statePath << "\n";
         return 1;

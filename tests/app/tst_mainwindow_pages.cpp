@@ -8,6 +8,7 @@
 #include "support/ColumnMenu.h"
 #include "support/Controls.h"
 #include "support/Dialogs.h"
+#include "support/MenuPicture.h"
 #include "support/rsFlyover.h"
 #include "tests/support/DialogQueue.h"
 
@@ -44,7 +45,7 @@ private slots:
     void tabOrder_data();
     void tabOrder();
     void clearControlsBlanksEveryPage();
-    void noControlHasAToolTip();
+    void toolTipsNameWhatPicturesShow();
 
 private:
     template <typename T>
@@ -125,7 +126,7 @@ void TestMainWindowPages::controls_data()
     QTest::newRow("labWA11equipped") << "tsArmor" << "QLabel" << "B" << "" << QRect(8, 218, 7, 14);
     QTest::newRow("flyWristArmor11") << "tsArmor" << "TrsFlyOverButton" << "" << "" << QRect(24, 217, 89, 17);
     QTest::newRow("gpWeapons") << "tsWeaponInfo" << "QGroupBox" << "Weapons Ring" << "" << QRect(8, 8, 305, 193);
-    QTest::newRow("imgW5Equipped") << "tsWeaponInfo" << "QLabel" << "" << "Right-click to change \"equipped\" status"
+    QTest::newRow("imgW5Equipped") << "tsWeaponInfo" << "MenuPicture" << "" << "Right-click to change \"equipped\" status"
                                    << free;
     QTest::newRow("labW7Name") << "tsWeaponInfo" << "QLabel" << "Boomerang:" << "" << free;
     QTest::newRow("labW8Name") << "tsWeaponInfo" << "QLabel" << "Javelin:" << "" << free;
@@ -289,7 +290,10 @@ void TestMainWindowPages::weaponRows()
         for (int y = 0; y < shown.height(); ++y)
             for (int x = 0; x < shown.width(); ++x)
                 QCOMPARE(qAlpha(shown.pixel(x, y)), 0);
-        QCOMPARE(picture->contextMenuPolicy(), Qt::CustomContextMenu);
+        // A Tab stop that opens the holder menu.
+        QCOMPARE(qobject_cast<MenuPicture *>(picture)->menu(), control<QMenu>("pWeapons"));
+        QCOMPARE(picture->focusPolicy(), Qt::TabFocus);
+        QCOMPARE(picture->accessibleName(), captions[n - 1].chopped(1) + " holder");
         QCOMPARE(control<QLabel>("labW" + number + "Name")->text(), captions[n - 1]);
         auto *level = control<TrsEdit>("eLevWeapon" + number);
         QCOMPARE(level->value(), 1.0);
@@ -356,7 +360,12 @@ void TestMainWindowPages::tabOrder_data()
                                           "eCupOfWishes", "eRoyalJam",    "eBarrels",  "eMedHerbs", "eUnknownUtil"};
     QTest::newRow("weapons") << "tsWeaponInfo"
                              << QStringList{"eLevWeapon1", "eLevWeapon3", "eLevWeapon5", "eLevWeapon7", "eLevWeapon2",
-                                            "eLevWeapon4", "eLevWeapon6", "eLevWeapon8", "btnWeaponFix"};
+                                            "eLevWeapon4", "eLevWeapon6", "eLevWeapon8", "imgW1Equipped", "imgW3Equipped",
+                                            "imgW5Equipped", "imgW7Equipped", "imgW2Equipped", "imgW4Equipped",
+                                            "imgW6Equipped", "imgW8Equipped", "btnWeaponFix"};
+    // The armour slots group by group.
+    QTest::newRow("armour") << "tsArmor"
+                            << QStringList{"flyHeadGear10", "flyHeadGear11", "flyBodyArmor1", "flyBodyArmor2"};
     // Disabled boxes are passed over.
     QTest::newRow("boy") << "tsBoyInfo"
                          << QStringList{"eBoyName", "eBoyExp", "eBoyHP", "btnBoyWSkill", "clbBoyStatus"};
@@ -419,13 +428,37 @@ void TestMainWindowPages::clearControlsBlanksEveryPage()
     QCOMPARE(control<QLabel>("labW3Name")->text(), QString("Axe:"));
 }
 
-void TestMainWindowPages::noControlHasAToolTip()
+// The item pictures and their boxes name their items, the weapon holders who holds them;
+// no other control has a tool tip.
+void TestMainWindowPages::toolTipsNameWhatPicturesShow()
 {
+    const QMap<QString, QString> named{
+        {"imgCandy", "Candy"},          {"eCandy", "Candy"},
+        {"imgChocolate", "Chocolate"},  {"eChocolate", "Chocolate"},
+        {"imgRoyalJam", "Royal Jam"},   {"eRoyalJam", "Royal Jam"},
+        {"imgWalnut", "Faerie Walnut"}, {"eWalnut", "Faerie Walnut"},
+        {"imgMedicalHerb", "Medical Herb"}, {"eMedHerbs", "Medical Herb"},
+        {"imgCupWishes", "Cup of Wishes"},  {"eCupOfWishes", "Cup of Wishes"},
+        {"imgBarrel", "Barrel"},        {"eBarrels", "Barrel"},
+        {"imgItemX", "unknown item"},   {"eUnknownUtil", "unknown item"},
+    };
     QList<QWidget *> widgets = window->findChildren<QWidget *>();
     widgets << window.get();
     QVERIFY(widgets.size() > 200);
-    for (const QWidget *widget : widgets)
-        QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
+    int found = 0;
+    for (const QWidget *widget : widgets) {
+        const QString name = widget->objectName();
+        if (named.contains(name)) {
+            QCOMPARE(widget->toolTip(), named[name]);
+            ++found;
+        } else if (qobject_cast<const MenuPicture *>(widget)) {
+            QCOMPARE(widget->toolTip(), QString("nobody"));
+        } else {
+            QVERIFY2(widget->toolTip().isEmpty(), qPrintable(name));
+        }
+    }
+    QCOMPARE(found, named.size());
+    QCOMPARE(control<QWidget>("eCandy")->accessibleName(), QString("Candy"));
     for (int page = 0; page < pages()->count(); ++page)
         QVERIFY(pages()->tabToolTip(page).isEmpty());
 }

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
@@ -102,6 +103,9 @@ void TestStateFiles::editsKeepTheLayers()
     f->open(path);
     QCOMPARE(TakeShown(), {});
     QCOMPARE(f->text("eGold"), "123456");
+    // The status bar names the kind of file in quernwick-dump's words.
+    QCOMPARE(f->control<QLabel>("labFormat")->text(),
+             QString(StateFiles::KindNamed(kind).description).replace(", ", " · "));
 
     f->trigger("mFileSave");
     QCOMPARE(FileDifference(path, original, OtherLayout), "same");
@@ -236,6 +240,7 @@ void TestStateFiles::refusedFilesChangeNothing()
     QVERIFY(f->window().document().path().endsWith("good.ZST"));
     QVERIFY(f->commandsEnabled());
     QCOMPARE(ShownTitle(f->window()), "Quernwick - good.ZST");
+    QCOMPARE(f->control<QLabel>("labFormat")->text(), "ZSNES V0.6");
     QCOMPARE(f->statusText().startsWith("Unusable"), unusable);
     QCOMPARE(FileDifference(path, file, OtherLayout), "same");
 }

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -275,6 +276,8 @@ void TestRunningGame::windowOpensSavesAndReadsAgain()
     QCOMPARE(MessageBox::takeShown().size(), 0);
     QVERIFY(window.document().isRunningGame());
     QCOMPARE(ShownTitle(window), QStringLiteral("Quernwick - RetroArch: ") + RomName);
+    const QString format = window.findChild<QLabel *>("labFormat")->text();
+    QVERIFY2(format.startsWith("RetroArch 1.") && format.endsWith(" · super_nes · running game"), qPrintable(format));
     QVERIFY(!window.findChild<QAction *>("mFileSaveAs")->isEnabled());
     QCOMPARE(window.RunningGameAddress, QStringLiteral("127.0.0.1:%1").arg(game_->port()));
 
