@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/StartUp.h"
 #include "support/CommandLine.h"
+#include "support/Support.h"
 
 #include <QApplication>
 
@@ -12,8 +13,10 @@ int main(int argc, char *argv[])
     // they need no display and never show a window.
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Edits the save states ZSNES, snes9x, RetroArch and Mesen 2 write while running Secret of "
-                       "Mana."));
+        WordWrapped(QStringLiteral("Edits the save states ZSNES, snes9x, RetroArch, Mesen 2, ares and Mednafen "
+                                   "write while running Secret of Mana, and the game running in RetroArch."),
+                    79)
+            .trimmed());
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The save state to open."),
                                  QStringLiteral("[FILE]"));
     TakeQtApplicationOptions(parser);

@@ -1,6 +1,7 @@
 #include "RetroArchOption.h"
 
 #include "live/RetroArchLink.h"
+#include "support/Support.h"
 
 QCommandLineOption RetroArchOption(const QString &does)
 {
@@ -14,9 +15,11 @@ QCommandLineOption RetroArchOption(const QString &does)
 
 QString RetroArchOptionHelp()
 {
-    return QStringLiteral("With --retroarch: %1 RetroArch listens on every network interface with no password; keep "
-                          "its port closed to other computers.")
-        .arg(RetroArchNetworkCommandsHelp());
+    return WordWrapped(QStringLiteral("With --retroarch: %1 RetroArch listens on every network interface with no "
+                                      "password; keep its port closed to other computers.")
+                           .arg(RetroArchNetworkCommandsHelp()),
+                       79)
+        .trimmed();
 }
 
 QString RetroArchSubject(const RetroArchAddress &address)

@@ -7,6 +7,7 @@
 #include "live/RunningGame.h"
 #include "state/StateFile.h"
 #include "support/CommandLine.h"
+#include "support/Support.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -109,10 +110,11 @@ int main(int argc, char *argv[])
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Prints the format of a save state, or of the game running in RetroArch, and every\n"
-                       "value of the party, each by the name quernwick-edit takes (gold 123456), as the\n"
-                       "editor reads them.\n\n")
-        + RetroArchOptionHelp());
+        WordWrapped(QStringLiteral("Prints the format of a save state, or of the game running in RetroArch, and "
+                                   "every value of the party, each by the name quernwick-edit takes (gold 123456), "
+                                   "as the editor reads them."),
+                    79)
+        + u'\n' + RetroArchOptionHelp());
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Prints JSON in place of text."));
     const QCommandLineOption fields(QStringLiteral("fields"),
                                     QStringLiteral("Prints every numbered field of the game's table, then who is in "

@@ -1,6 +1,7 @@
 #include "game/PartyValues.h"
 
 #include "game/FieldAccess.h"
+#include "support/Support.h"
 
 #include <QHash>
 #include <QStringList>
@@ -481,20 +482,7 @@ std::vector<PartyValue> MakePartyValues()
 // Lines of at most 79 columns, each after the first indented further.
 QString Wrapped(const QString &text)
 {
-    constexpr qsizetype Width = 79;
-    QString wrapped;
-    QString line = QStringLiteral("  ");
-    for (const QString &word : text.split(u' ')) {
-        if (line.trimmed().isEmpty()) {
-            line += word;
-        } else if (line.size() + 1 + word.size() <= Width) {
-            line += u' ' + word;
-        } else {
-            wrapped += line + u'\n';
-            line = QStringLiteral("    ") + word;
-        }
-    }
-    return wrapped + line + u'\n';
+    return WordWrapped(text, 79, QStringLiteral("  "), QStringLiteral("    "));
 }
 
 }  // namespace

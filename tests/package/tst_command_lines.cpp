@@ -76,8 +76,13 @@ void TestCommandLines::answers()
     QCOMPARE(run.err, QString());
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.startsWith(expected), qPrintable(run.out));
-    if (option.startsWith("-h") || option == "--help")
+    if (option.startsWith("-h") || option == "--help") {
         QVERIFY(run.out.contains("  -h, --help ") && run.out.contains("  -v, --version "));
+        // A terminal's 80 columns hold every line after the usage, which names the program's path.
+        const QStringList lines = run.out.split('\n').mid(1);
+        for (const QString &line : lines)
+            QVERIFY2(line.size() <= 80, qPrintable(line));
+    }
 }
 
 void TestCommandLines::usageErrors_data()
