@@ -25,7 +25,7 @@ namespace {
 std::optional<QString> Refusal(const QString &path, const StateReading &reading)
 {
     if (!QFileInfo::exists(path))
-        return QStringLiteral("no such file");
+        return MissingFileReason(path);
     if (!reading.state) {
         if (reading.problem.kind == StateProblem::Kind::Unreadable)
             return QStringLiteral("cannot be read whole (locked, not a file, or changed while it was read)");

@@ -140,7 +140,7 @@ int main(int argc, char *argv[])
     }
 
     if (!game && !QFileInfo::exists(path))
-        return ReportRefusal(argv[0], path, QStringLiteral("no such file"));
+        return ReportRefusal(argv[0], path, MissingFileReason(path));
     SaveStateDocument document;
     const LoadOutcome loaded = game ? document.openRunningGame(*game) : document.open(path);
     if (loaded.result != LoadOutcome::Result::Loaded)

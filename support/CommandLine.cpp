@@ -87,3 +87,12 @@ bool FinishStandardOutput(const char *argv0)
     QTextStream(stderr) << CommandName(argv0) << ": standard output: " << reason << '\n';
     return false;
 }
+
+QString MissingFileReason(const QString &path)
+{
+    // File names are Unicode to Qt: bytes that are no UTF-8 are lost before the file is looked for.
+    if (path.contains(QChar::ReplacementCharacter))
+        return QStringLiteral("no such file; if it is there, its name is not valid UTF-8, which Quernwick "
+                              "can't open: rename it");
+    return QStringLiteral("no such file");
+}

@@ -33,3 +33,8 @@ int ReportRefusal(const char *argv0, const QString &file, const QString &why);
 // Flushes standard output; false, with the reason on standard error, when what was printed
 // could not all be written (a full disk, a closed pipe).
 bool FinishStandardOutput(const char *argv0);
+
+// Why a file named on the command line is not there: "no such file", or, for a name whose bytes
+// were not valid UTF-8 (and so came through as U+FFFD), that its name is what keeps it from
+// being opened.
+QString MissingFileReason(const QString &path);

@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 using Run = ProgramRun;
@@ -78,6 +81,7 @@ private slots:
     void dumpFailures_data();
     void dumpFailures();
     void dumpToAFullDisk();
+    void nameNotValidUtf8();
     void makeDemo();
 };
 
@@ -264,6 +268,27 @@ void TestTools::dumpToAFullDisk()
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitCode(), 1);
     QVERIFY(process.readAllStandardError().startsWith("quernwick-dump: standard output: "));
+}
+
+// A name whose bytes are not UTF-8 can't reach the file through Qt: the message says so, in
+// place of claiming there is no such file.
+void TestTools::nameNotValidUtf8()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string latin1Name = "caf\xe9.zs1";
+    std::ofstream(std::filesystem::path(dir.path().toStdString()) / latin1Name, std::ios::binary) << "ZSNES";
+    QVERIFY(std::filesystem::exists(std::filesystem::path(dir.path().toStdString()) / latin1Name));
+
+    // Only a shell passes the name's bytes as they are.
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral("/bin/sh"), {"-c", "exec \"$0\" \"$(printf 'caf\\351.zs1')\"", QUERNWICK_DUMP});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral("quernwick-dump: caf\uFFFD.zs1: no such file; if it is there, its name is not valid "
+                            "UTF-8, which Quernwick can't open: rename it\n"));
 }
 
 void TestTools::makeDemo()
