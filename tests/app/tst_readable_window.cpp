@@ -3,6 +3,7 @@
 // an armour slot and a weapon holder changed with the keyboard alone.
 
 #include "DocumentFixture.h"
+#include "TestPalettes.h"
 
 #include "support/MenuPicture.h"
 #include "support/ReadableColor.h"
@@ -14,8 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolTip>
@@ -27,26 +26,6 @@ using ReadableColor::ContrastRatio;
 using ReadableColor::DesignColor;
 
 namespace {
-
-QPalette LightPalette()
-{
-    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-    return fusion->standardPalette();
-}
-
-QPalette DarkPalette(const QColor &window, const QColor &base, const QColor &text)
-{
-    QPalette palette = LightPalette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Window, window);
-        palette.setColor(group, QPalette::Button, window);
-        palette.setColor(group, QPalette::Base, base);
-        palette.setColor(group, QPalette::WindowText, text);
-        palette.setColor(group, QPalette::Text, text);
-        palette.setColor(group, QPalette::ButtonText, text);
-    }
-    return palette;
-}
 
 // The colour most of the area's pixels have: what the text sits on.
 QColor Background(const QImage &picture, const QRect &area)
@@ -174,8 +153,8 @@ void TestReadableWindow::colouredTextOnEveryPage_data()
 
     const QList<std::pair<const char *, QPalette>> palettes{
         {"light", LightPalette()},
-        {"Adwaita dark", DarkPalette(QColor(0x353535), QColor(0x242424), Qt::white)},
-        {"Breeze dark", DarkPalette(QColor(0x31363b), QColor(0x232629), QColor(0xeff0f1))},
+        {"Adwaita dark", AdwaitaDark()},
+        {"Breeze dark", BreezeDark()},
         {"black", DarkPalette(Qt::black, Qt::black, Qt::white)},
     };
     // The item marks; the armour names and the demo's nine wearer letters; the weapon names

@@ -5,45 +5,17 @@
 #include "support/ReadableColor.h"
 #include "support/rsEdit.h"
 #include "support/rsFlyover.h"
+#include "TestPalettes.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QTest>
-
-#include <memory>
 
 using namespace ReadableColor;
 
 namespace {
-
-QPalette LightPalette()
-{
-    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-    return fusion->standardPalette();
-}
-
-QPalette DarkPalette(const QColor &window, const QColor &base, const QColor &text)
-{
-    QPalette palette = LightPalette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Window, window);
-        palette.setColor(group, QPalette::Button, window);
-        palette.setColor(group, QPalette::Base, base);
-        palette.setColor(group, QPalette::WindowText, text);
-        palette.setColor(group, QPalette::Text, text);
-        palette.setColor(group, QPalette::ButtonText, text);
-    }
-    return palette;
-}
-
-// As GNOME's Adwaita dark theme has it.
-QPalette AdwaitaDark()
-{
-    return DarkPalette(QColor(0x353535), QColor(0x242424), Qt::white);
-}
 
 // A lightness step below the colour, in the same hue and saturation.
 QColor OneShadeDarker(const QColor &color)
