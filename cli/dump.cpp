@@ -9,6 +9,7 @@
 #include "support/CommandLine.h"
 #include "support/Support.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -125,6 +126,8 @@ int main(int argc, char *argv[])
                                  QStringLiteral("FILE"));
     if (const std::optional<int> status = AnswerCommandLine(parser, argc, argv, {retroarch.names().first()}))
         return *status;
+    // Looking a host name up takes an application's thread pool.
+    const QCoreApplication application(argc, argv);
     const QStringList files = parser.positionalArguments();
     const bool running = parser.isSet(retroarch);
     if (files.isEmpty() && !running)

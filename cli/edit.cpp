@@ -7,6 +7,7 @@
 #include "game/PartyValues.h"
 #include "support/CommandLine.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSet>
 #include <QString>
@@ -117,6 +118,8 @@ int main(int argc, char *argv[])
                                  QStringLiteral("EDIT..."));
     if (const std::optional<int> status = AnswerCommandLine(parser, argc, argv, {retroarch.names().first()}))
         return *status;
+    // Looking a host name up takes an application's thread pool.
+    const QCoreApplication application(argc, argv);
     QStringList arguments = parser.positionalArguments();
     std::optional<RetroArchAddress> game;
     if (parser.isSet(retroarch)) {
@@ -186,7 +189,9 @@ int main(int argc, char *argv[])
     const PartyModel read = document.party();
     const std::vector<const PartyValue *> changed = ChangedValues(read, edited);
     if (changed.empty()) {
-        ReportRefusal(argv[0], path, QStringLiteral("nothing to change; the file was not written"));
+        ReportRefusal(argv[0], path,
+                      game ? QStringLiteral("nothing to change; nothing was written into the game")
+                           : QStringLiteral("nothing to change; the file was not written"));
         return 0;
     }
     document.setParty(edited);
@@ -199,5 +204,8 @@ int main(int argc, char *argv[])
         told += value->name + u' ' + value->text(read) + QStringLiteral(" -> ") + value->text(edited) + u'\n';
     const QByteArray bytes = told.toUtf8();
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+    // Written, but with something left to do (the game still paused).
+    if (!saved.detail.isEmpty())
+        ReportRefusal(argv[0], path, saved.detail);
     return FinishStandardOutput(argv[0]) ? 0 : RefusedStatus;
 }

@@ -68,7 +68,9 @@ std::optional<int> AnswerCommandLine(QCommandLineParser &parser, int &argc, char
 int ReportBadUsage(const char *argv0, const QString &problem)
 {
     const QString name = CommandName(argv0);
-    QTextStream(stderr) << name << ": " << problem << " Try '" << name << " --help' for more information.\n";
+    // Qt's own problems end in a full stop; ours may not.
+    const QString sentence = problem.endsWith(u'.') ? problem : problem + u'.';
+    QTextStream(stderr) << name << ": " << sentence << " Try '" << name << " --help' for more information.\n";
     return BadUsageStatus;
 }
 

@@ -9,7 +9,8 @@
 int main(int argc, char *argv[])
 {
     QTextStream err(stderr);
-    if (argc != 2) {
+    // It takes no options: "--help" is no file name to write.
+    if (argc != 2 || argv[1][0] == '-') {
         err << "usage: quernwick-make-demo OUT" << Qt::endl;
         return 2;
     }

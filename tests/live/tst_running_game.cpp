@@ -250,11 +250,12 @@ void TestRunningGame::nothingAnsweringIsToldInSeconds()
     const quint16 port = FreeUdpPort();
     QElapsedTimer clock;
     clock.start();
+    // By name: the lookup says nothing of its own on the way.
     const ProgramRun edit =
-        RunTool(QUERNWICK_EDIT, {QStringLiteral("--retroarch=127.0.0.1:%1").arg(port), QStringLiteral("gold=5")});
+        RunTool(QUERNWICK_EDIT, {QStringLiteral("--retroarch=localhost:%1").arg(port), QStringLiteral("gold=5")});
     QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(edit.exitCode, 1);
-    QVERIFY2(edit.err.startsWith(QStringLiteral("quernwick-edit: RetroArch at 127.0.0.1:%1: ").arg(port)),
+    QVERIFY2(edit.err.startsWith(QStringLiteral("quernwick-edit: RetroArch at localhost:%1: ").arg(port)),
              qPrintable(edit.err));
     QVERIFY2(edit.err.contains("Network Commands"), qPrintable(edit.err));
     QCOMPARE(edit.err.count('\n'), 1);
