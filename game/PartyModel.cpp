@@ -173,11 +173,12 @@ PartyModel PartyModel::Read(const StateBuffer &state)
 
 void PartyModel::writePart(StateBuffer &state, PartOfState part) const
 {
+    // part.index names a character only for the per-character parts; a weapon's runs to 7.
     const auto who = static_cast<Character>(part.index);
-    const PartyCharacter &one = character(who);
+    const auto one = [&]() -> const PartyCharacter & { return character(who); };
     switch (part.part) {
     case StatePart::Name:
-        PutField(state, one.name, 0, NameField(part.index));
+        PutField(state, one().name, 0, NameField(part.index));
         return;
     case StatePart::Items:
         WriteItems(*this, state);
@@ -193,23 +194,23 @@ void PartyModel::writePart(StateBuffer &state, PartOfState part) const
         return;
     case StatePart::Experience:
         // Someone not in the party keeps the experience stored for them.
-        if (one.present)
-            PutField(state, one.experience, 0, FieldsOf(who).experience);
+        if (one().present)
+            PutField(state, one().experience, 0, FieldsOf(who).experience);
         return;
     case StatePart::Points:
-        WritePoints(one, who, state);
+        WritePoints(one(), who, state);
         return;
     case StatePart::Status:
-        WriteStatus(one, who, state);
+        WriteStatus(one(), who, state);
         return;
     case StatePart::Level:
-        PutField(state, one.levelIndex, 0, FieldsOf(who).level);
+        PutField(state, one().levelIndex, 0, FieldsOf(who).level);
         return;
     case StatePart::WeaponSkills:
-        WriteSkills(one, who, SkillKind::Weapon, state);
+        WriteSkills(one(), who, SkillKind::Weapon, state);
         return;
     case StatePart::MagicSkills:
-        WriteSkills(one, who, SkillKind::Magic, state);
+        WriteSkills(one(), who, SkillKind::Magic, state);
         return;
     }
 }
