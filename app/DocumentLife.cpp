@@ -9,6 +9,7 @@
 #include "app/RecentFiles.h"
 #include "dialogs/dlRunningGame.h"
 #include "document/DocumentMessages.h"
+#include "live/RunningGame.h"
 #include "pages/PartyPage.h"
 #include "support/Controls.h"
 #include "support/Dialogs.h"
@@ -68,7 +69,7 @@ QString AboutFile(const QString &message, const QString &path)
 QString SubjectOf(const SaveStateDocument &document)
 {
     if (document.isRunningGame())
-        return QStringLiteral("RetroArch at ") + document.runningGameAddress().toString();
+        return RetroArchSubject(document.runningGameAddress());
     return document.path();
 }
 
@@ -204,7 +205,7 @@ void TfmMain::openRunningGame()
     const RetroArchAddress address = dialog.address();
     if (!MaySetDocumentAside())
         return;
-    const QString subject = QStringLiteral("RetroArch at ") + address.toString();
+    const QString subject = RetroArchSubject(address);
     QString problem;
     if (!ParseRetroArchAddress(address.toString(), &problem)) {
         MessageBox::show(this, MessageBox::Kind::Warning, AboutFile(problem, subject), MessageBox::Buttons::Ok);
@@ -354,9 +355,8 @@ bool TfmMain::FinishSave(const SaveOutcome &saved, const QString &target)
         return true;
     case Result::ChangedBack:
         MessageBox::show(this, MessageBox::Kind::Warning,
-                         AboutFile(QStringLiteral("The game put back what was written to: %1.  It works these out "
-                                                  "itself.  The edits stay in the window.")
-                                       .arg(saved.detail),
+                         AboutFile(DocumentMessages::ChangedBack(saved.detail)
+                                       + QStringLiteral("  It works these out itself.  The edits stay in the window."),
                                    target),
                          MessageBox::Buttons::Ok);
         return false;

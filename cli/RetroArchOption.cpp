@@ -21,8 +21,3 @@ QString RetroArchOptionHelp()
                        79)
         .trimmed();
 }
-
-QString RetroArchSubject(const RetroArchAddress &address)
-{
-    return QStringLiteral("RetroArch at ") + address.toString();
-}

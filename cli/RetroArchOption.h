@@ -10,5 +10,3 @@
 QCommandLineOption RetroArchOption(const QString &does);
 // What --help says of it: what to turn on in RetroArch, and the port's risk.
 QString RetroArchOptionHelp();
-// Who a message about the running game is about: "RetroArch at 127.0.0.1:55355".
-QString RetroArchSubject(const RetroArchAddress &address);

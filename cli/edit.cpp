@@ -5,6 +5,7 @@
 #include "document/DocumentMessages.h"
 #include "document/SaveStateDocument.h"
 #include "game/PartyValues.h"
+#include "live/RunningGame.h"
 #include "support/CommandLine.h"
 
 #include <QCoreApplication>
@@ -71,7 +72,7 @@ QString SaveRefusal(const SaveOutcome &saved, const EditQuestions &questions)
     case Result::Vanished:
         return DocumentMessages::FileGone();
     case Result::ChangedBack:
-        return QStringLiteral("The game put back what was written to: %1.").arg(saved.detail);
+        return DocumentMessages::ChangedBack(saved.detail);
     case Result::Saved:
     case Result::OtherKind:
     case Result::WriteFailed:

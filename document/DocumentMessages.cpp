@@ -27,6 +27,11 @@ QString WriteFailed(const QString &detail, const QString &lineBreak)
            + (detail.isEmpty() ? QString() : lineBreak + detail);
 }
 
+QString ChangedBack(const QString &names)
+{
+    return QStringLiteral("The game put back what was written to: %1.").arg(names);
+}
+
 QString NotTheSameKind(const QString &fileName, const QString &openKind, const QString &what,
                        const QString &lineBreak)
 {

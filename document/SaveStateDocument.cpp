@@ -59,6 +59,15 @@ std::variant<StateBuffer, LoadOutcome> ReadWorkRam(RetroArchLink &link)
     return state;
 }
 
+// The work RAM of a game in play, as a file's state must hold one: the Boy in the party.
+std::variant<StateBuffer, LoadOutcome> ReadGameInPlay(RetroArchLink &link)
+{
+    std::variant<StateBuffer, LoadOutcome> read = ReadWorkRam(link);
+    if (const auto *state = std::get_if<StateBuffer>(&read); state && !IsCharacterPresent(*state, 0))
+        return LoadOutcome{LoadOutcome::Result::Unusable, {}};
+    return read;
+}
+
 QByteArray BytesOf(const StateBuffer &state)
 {
     return QByteArray(reinterpret_cast<const char *>(state.bytes.data()), state.length());
@@ -95,14 +104,11 @@ LoadOutcome SaveStateDocument::openRunningGame(const RetroArchAddress &address, 
     auto link = std::make_unique<RetroArchLink>(address, timing);
     if (const LiveOutcome opened = link->open(); !opened.ok())
         return Refused(opened);
-    std::variant<StateBuffer, LoadOutcome> read = ReadWorkRam(*link);
+    std::variant<StateBuffer, LoadOutcome> read = ReadGameInPlay(*link);
     if (auto *refused = std::get_if<LoadOutcome>(&read))
         return *refused;
-    auto &state = std::get<StateBuffer>(read);
-    if (!IsCharacterPresent(state, 0))
-        return {LoadOutcome::Result::Unusable, {}};
     game_ = std::move(link);
-    take(std::move(state), QString(), std::nullopt);
+    take(std::move(std::get<StateBuffer>(read)), QString(), std::nullopt);
     return {LoadOutcome::Result::Loaded, {}};
 }
 
@@ -145,13 +151,10 @@ LoadOutcome SaveStateDocument::reload()
     if (busy_)
         return {LoadOutcome::Result::Busy, {}};
     const BusyWhile busy(busy_);
-    std::variant<StateBuffer, LoadOutcome> read = ReadWorkRam(*game_);
+    std::variant<StateBuffer, LoadOutcome> read = ReadGameInPlay(*game_);
     if (auto *refused = std::get_if<LoadOutcome>(&read))
         return *refused;
-    auto &state = std::get<StateBuffer>(read);
-    if (!IsCharacterPresent(state, 0))
-        return {LoadOutcome::Result::Unusable, {}};
-    take(std::move(state), QString(), std::nullopt);
+    take(std::move(std::get<StateBuffer>(read)), QString(), std::nullopt);
     return {LoadOutcome::Result::Loaded, {}};
 }
 

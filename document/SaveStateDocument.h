@@ -138,7 +138,6 @@ signals:
 
 private:
     LoadOutcome load(const QString &path);
-    LoadOutcome readRunningGame(std::unique_ptr<RetroArchLink> link);
     SaveOutcome writeRunningGame();
     SaveOutcome write(const QString &target, bool sameFile, SaveQuestions &questions, PartyWrites writes);
     // Why the target is no state the open one can be written over; none when it is one.

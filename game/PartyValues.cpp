@@ -13,11 +13,22 @@ namespace {
 
 using Refusal = std::optional<QString>;
 
-constexpr std::array<const char *, CharacterCount> Who{"boy", "girl", "sprite"};
-constexpr std::array<const char *, CharacterCount> WhoTitle{"the Boy", "the Girl", "the Sprite"};
+// "boy", as a name starts; "the Boy", as a message speaks of him.
+QString KeyOf(Character who)
+{
+    return ToQString(CharacterTitles[IndexOf(who)]).toLower();
+}
+QString TitleOf(Character who)
+{
+    return QStringLiteral("the ") + ToQString(CharacterTitles[IndexOf(who)]);
+}
 // By holder and wearer code: 0 nobody, 1 Boy, 2 Girl, 3 Sprite.
-const QStringList Holders{QStringLiteral("nobody"), QStringLiteral("boy"), QStringLiteral("girl"),
-                          QStringLiteral("sprite")};
+const QStringList Holders = [] {
+    QStringList holders{QStringLiteral("nobody")};
+    for (const Character who : Characters)
+        holders << KeyOf(who);
+    return holders;
+}();
 constexpr std::array<const char *, WeaponCount> Weapons{"claw", "sword", "axe",       "spear",
                                                         "whip", "bow",   "boomerang", "javelin"};
 
@@ -75,7 +86,7 @@ std::optional<std::int64_t> WholeNumber(const QString &text, std::int64_t lowest
 
 QString NotInParty(Character who)
 {
-    return QStringLiteral("%1 is not in the party").arg(QLatin1String(WhoTitle[IndexOf(who)]));
+    return QStringLiteral("%1 is not in the party").arg(TitleOf(who));
 }
 
 QString AilmentName(int entry)
@@ -318,8 +329,7 @@ void AddWeapons(std::vector<PartyValue> &values)
 // A value of one character; an edit only for one in the party.
 PartyValue OfCharacter(Character who, const QString &what, StatePart part)
 {
-    PartyValue value = Row(QStringLiteral("%1.%2").arg(QLatin1String(Who[IndexOf(who)]), what),
-                           {part, static_cast<int>(IndexOf(who))});
+    PartyValue value = Row(KeyOf(who) + u'.' + what, {part, static_cast<int>(IndexOf(who))});
     value.group = QStringLiteral("WHO.") + what;
     value.refuse = [who](const PartyModel &party, const PartyValueData &) -> Refusal {
         return party.character(who).present ? std::nullopt : std::optional(NotInParty(who));
@@ -362,7 +372,7 @@ PartyValue CharacterNumber(Character who, const QString &what, StatePart part, s
 
 void AddSkills(std::vector<PartyValue> &values, Character who, SkillKind kind)
 {
-    const QString title = QLatin1String(WhoTitle[IndexOf(who)]);
+    const QString title = TitleOf(who);
     const StatePart part = kind == SkillKind::Weapon ? StatePart::WeaponSkills : StatePart::MagicSkills;
     for (int i = 0; i < 8; ++i) {
         const auto at = std::size_t(i);
@@ -531,7 +541,19 @@ const PartyValue &PartyValueNamed(const QString &name)
 
 const PartyValue &PartyValueOf(Character who, const QString &what)
 {
-    return PartyValueNamed(QLatin1String(Who[IndexOf(who)]) + u'.' + what);
+    return PartyValueNamed(KeyOf(who) + u'.' + what);
+}
+
+const PartyValue &WeaponValue(int weapon, const QString &what)
+{
+    return PartyValueNamed(QLatin1String(Weapons[std::size_t(weapon)]) + u'.' + what);
+}
+
+const PartyValue &ArmorSlotValue(ArmorGroup group, int slot, const QString &what)
+{
+    const QString name =
+        QStringLiteral("%1.%2").arg(QLatin1String(ArmorGroupsNamed[std::size_t(group)].key)).arg(slot + 1);
+    return PartyValueNamed(what.isEmpty() ? name : name + u'.' + what);
 }
 
 std::optional<QString> SetFromText(PartyModel &party, const PartyValue &value, const QString &text)

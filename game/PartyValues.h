@@ -67,6 +67,10 @@ const PartyValue *FindPartyValue(const QString &name);
 const PartyValue &PartyValueNamed(const QString &name);
 // A character's own value: "hp" of the Girl is "girl.hp".
 const PartyValue &PartyValueOf(Character who, const QString &what);
+// A weapon's (0 claw .. 7 javelin) own value: "level" of the sword is "sword.level".
+const PartyValue &WeaponValue(int weapon, const QString &what);
+// The piece in an armour slot (0..10), or with what "wearer" its wearer: "head.3", "head.3.wearer".
+const PartyValue &ArmorSlotValue(ArmorGroup group, int slot, const QString &what = {});
 
 // Puts the text into the party as the value takes it: nothing when it is taken, else why not,
 // in words ("candy takes 0 to 7").

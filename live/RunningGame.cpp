@@ -16,3 +16,8 @@ QString DescribeRunningGame(const RetroArchGame &game)
 {
     return QStringLiteral("RetroArch %1, %2, running game").arg(game.version, game.system);
 }
+
+QString RetroArchSubject(const RetroArchAddress &address)
+{
+    return QStringLiteral("RetroArch at ") + address.toString();
+}

@@ -9,3 +9,5 @@
 LiveOutcome ReadRunningGame(RetroArchLink &link, StateBuffer &state);
 // "RetroArch 1.14.0, super_nes, running game"
 QString DescribeRunningGame(const RetroArchGame &game);
+// Who a message about the running game is about: "RetroArch at 127.0.0.1:55355".
+QString RetroArchSubject(const RetroArchAddress &address);

@@ -19,14 +19,12 @@ struct GroupFacts {
     std::span<const std::string_view> names;
     int firstMenuTag;  // tag of the menu's "<nothing>" entry
     int firstSlotTag;  // tag of the group's first button
-    const char *key;   // its slots' values are KEY.1 .. KEY.11
-    const char *title;  // what an edit of one of its slots is called
 };
 
 const std::array<GroupFacts, ArmorGroupCount> Groups{{
-    {HeadGearBase, HeadGearNames, 1, 1, "head", "HeadGear"},
-    {BodyArmorBase, BodyArmorNames, 101, 12, "body", "Body Armor"},
-    {WristArmorBase, WristArmorNames, 201, 23, "wrist", "Wrist Armor"},
+    {HeadGearBase, HeadGearNames, 1, 1},
+    {BodyArmorBase, BodyArmorNames, 101, 12},
+    {WristArmorBase, WristArmorNames, 201, 23},
 }};
 
 // The group whose menu has the tag; -1 for none.
@@ -194,8 +192,8 @@ void EquipmentPage::OnEquipChoose(QAction *entry)
         WearerLabel(CurrentArmorSlot)->setText(QString());
     ShowPiece(CurrentArmorSlot, number);
     button->repaint();
-    commit(SlotValue(CurrentArmorSlot), std::int64_t(number),
-           QStringLiteral("%1 slot %2").arg(QLatin1String(group.title)).arg(k + 1));
+    // The edit is named as the slot is to a screen reader: "Body Armor slot 3".
+    commit(SlotValue(CurrentArmorSlot), std::int64_t(number), button->accessibleName());
 }
 
 void EquipmentPage::EquipChange(TrsFlyOverButton *button)
@@ -204,18 +202,13 @@ void EquipmentPage::EquipChange(TrsFlyOverButton *button)
     if (slotTag < 1 || slotTag > ArmorGroupCount * ArmorSlotsPerGroup)
         return;
     WearerLabel(slotTag)->setText(QString());
-    const GroupFacts &group = Groups[std::size_t(slotTag - 1) / ArmorSlotsPerGroup];
-    commit(SlotValue(slotTag, ".wearer"), std::int64_t(0),
-           QStringLiteral("%1 slot %2").arg(QLatin1String(group.title)).arg(slotTag - group.firstSlotTag + 1));
+    commit(SlotValue(slotTag, QStringLiteral("wearer")), std::int64_t(0), button->accessibleName());
 }
 
-const PartyValue &EquipmentPage::SlotValue(int slotTag, const char *what)
+const PartyValue &EquipmentPage::SlotValue(int slotTag, const QString &what)
 {
-    const GroupFacts &group = Groups[std::size_t(slotTag - 1) / ArmorSlotsPerGroup];
-    return PartyValueNamed(QStringLiteral("%1.%2%3")
-                               .arg(QLatin1String(group.key))
-                               .arg(slotTag - group.firstSlotTag + 1)
-                               .arg(QLatin1String(what)));
+    const auto index = slotTag - 1;
+    return ArmorSlotValue(ArmorGroup(index / ArmorSlotsPerGroup), index % ArmorSlotsPerGroup, what);
 }
 
 TrsFlyOverButton *EquipmentPage::ArmorButton(int slotTag) const

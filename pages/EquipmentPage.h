@@ -48,7 +48,7 @@ private:
     TrsFlyOverButton *ArmorButton(int slotTag) const;
     QLabel *WearerLabel(int slotTag) const;
     // The party's value of the slot's piece, or of its wearer; the slot's tag must be 1..33.
-    static const PartyValue &SlotValue(int slotTag, const char *what = "");
+    static const PartyValue &SlotValue(int slotTag, const QString &what = {});
 
     // Tag of the armour button whose menu was opened last; 0 before the first.
     int CurrentArmorSlot = 0;

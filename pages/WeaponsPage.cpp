@@ -21,12 +21,11 @@ namespace {
 constexpr std::array<const char *, WeaponCount> WeaponCaptions{
     "Claw:", "Sword:", "Axe:", "Spear:", "Whip:", "Bow:", "Boomerang:", "Javelin:",
 };
-// What the holder pictures show, in words: by holder code.
-constexpr std::array<std::string_view, 4> HolderTitles{"nobody", "Boy", "Girl", "Sprite"};
-// Each weapon's values are KEY.level and KEY.holder.
-constexpr std::array<const char *, WeaponCount> WeaponKeys{
-    "claw", "sword", "axe", "spear", "whip", "bow", "boomerang", "javelin",
-};
+// What a holder picture shows, in words: by holder code (0 nobody, 1 Boy, 2 Girl, 3 Sprite).
+QString HolderTitle(int code)
+{
+    return code == 0 ? QStringLiteral("nobody") : ToQString(CharacterTitles[std::size_t(code - 1)]);
+}
 
 }  // namespace
 
@@ -38,15 +37,17 @@ void WeaponsPage::create()
         const QString n = QString::number(w + 1);
         // Odd rows in the left column, even rows in the right one.
         const QPoint pos(8 + 146 * (w % 2), 28 + 40 * (w / 2));
+        // "Claw", as the row's controls are named to a screen reader and its edits in the Edit menu.
+        const QString weapon = QString(WeaponCaptions[std::size_t(w)]).chopped(1);
 
         // The holder's picture opens the holder menu: a right click, or from the keyboard.
         auto *picture = new MenuPicture(gpWeapons);
         picture->setObjectName("imgW" + n + "Equipped");
         picture->move(pos + QPoint(0, 2));
         picture->setPixmap(EquipPicture(0).pixmap(16, 16));
-        picture->setPictureText(ToQString(HolderTitles[0]));
+        picture->setPictureText(HolderTitle(0));
         picture->setStatusTip("Right-click to change \"equipped\" status");
-        picture->setAccessibleName(QString(WeaponCaptions[std::size_t(w)]).chopped(1) + QStringLiteral(" holder"));
+        picture->setAccessibleName(weapon + QStringLiteral(" holder"));
         picture->setMenu(pWeapons);
         connect(picture, &MenuPicture::popup, this, [this, w] { popupRow_ = w; });
 
@@ -61,8 +62,8 @@ void WeaponsPage::create()
                                         .options = TrsEdit::soMinMaxUsed,
                                         .hint = "The level of each weapon."},
                                        QRect(pos + QPoint(124, 0), QSize(17, 22)));
-        bindNumber(level, PartyValueNamed(QLatin1String(WeaponKeys[std::size_t(w)]) + QStringLiteral(".level")));
-        level->setAccessibleName(QString(WeaponCaptions[std::size_t(w)]).chopped(1) + QStringLiteral(" level"));
+        bindNumber(level, WeaponValue(w, QStringLiteral("level")));
+        level->setAccessibleName(weapon + QStringLiteral(" level"));
         level->setValue(1);
         WeaponRows[std::size_t(w)] = {picture, name, level};
     }
@@ -136,7 +137,7 @@ void WeaponsPage::GetWeaponValues(const PartyModel &party)
         row.labName->setText(ToQString(WeaponName(w, weapon.level - 1)) + ":");
         SetFontColor(row.labName, clBlack);
         DrawWearerImage(row.imgEquipped, weapon.holder);
-        row.imgEquipped->setPictureText(ToQString(HolderTitles[std::size_t(weapon.holder & 3)]));
+        row.imgEquipped->setPictureText(HolderTitle(weapon.holder & 3));
     }
 }
 
@@ -145,9 +146,8 @@ void WeaponsPage::OnWeaponEquipChoose(QAction *entry)
     if (popupRow_ < 0 || WeaponRows[std::size_t(popupRow_)].imgEquipped->isHidden())
         return;
     // The party lets the new holder go of the weapon they held; the pictures follow it.
-    commit(PartyValueNamed(QLatin1String(WeaponKeys[std::size_t(popupRow_)]) + QStringLiteral(".holder")),
-           std::int64_t(entry->data().toInt()),
-           QString(WeaponCaptions[std::size_t(popupRow_)]).chopped(1) + QStringLiteral(" holder"));
+    commit(WeaponValue(popupRow_, QStringLiteral("holder")), std::int64_t(entry->data().toInt()),
+           WeaponRows[std::size_t(popupRow_)].imgEquipped->accessibleName());
 }
 
 void WeaponsPage::BlankWearerImage(QLabel *image)
