@@ -2,12 +2,15 @@
 // RetroArch cannot be made to show (tst_real_retroarch.cpp is the proof on the real one), and
 // the check every datagram passes. After each test, every datagram the fake received is
 // checked on its own terms: no white space at its end, at most 2047 bytes, nothing read or
-// written past work RAM.
+// written past work RAM. The document on top of the link says which values the game put back.
 
 #include "FakeRetroArch.h"
 #include "ScatteredEdit.h"
 
+#include "document/SaveStateDocument.h"
+#include "game/FieldAccess.h"
 #include "live/RetroArchLink.h"
+#include "tools/StateBuilder.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -66,6 +69,7 @@ private slots:
     void writesOnlyChangedBytesInRuns();
     void otherGameIsNeitherReadNorWritten();
     void workRamOfAnotherSizeIsRefused();
+    void documentNamesWhatTheGameKeptBack();
 
 private:
     std::unique_ptr<RetroArchLink> link() const
@@ -458,6 +462,50 @@ void TestRetroArchLink::workRamOfAnotherSizeIsRefused()
     QCOMPARE(link->writeWorkRam(QByteArray(WramSize, 0), QByteArray(WramSize + 1, 1)).kind, Kind::BadRequest);
     QCOMPARE(link->writeWorkRam(QByteArray(WramSize - 1, 0), QByteArray(WramSize - 1, 1)).kind, Kind::BadRequest);
     QCOMPARE(fake_->received().size(), sentBefore);
+}
+
+// A game that works a value out itself writes it back at once: the save names that value, the
+// others are written, and the document keeps the edit unsaved, with the game's bytes as saved.
+void TestRetroArchLink::documentNamesWhatTheGameKeptBack()
+{
+    const auto link = this->link();
+    QVERIFY(link->open().ok());
+    QByteArray before;
+    QVERIFY(link->readWorkRam(before).ok());
+    QByteArray inPlay = before;
+    const StateBuffer demo = StateBuilder::demo();
+    for (int address = 0; address < WramSize; ++address)
+        inPlay[address] = static_cast<char>(ReadByteAt(demo, address));
+    QVERIFY(link->writeWorkRam(before, inPlay).ok());
+    const std::int32_t gold = FieldDefs[GoldField - 1].address;
+    fake_->setKept({gold, gold + 1, gold + 2});
+
+    SaveStateDocument document;
+    QCOMPARE(document.openRunningGame({QStringLiteral("127.0.0.1"), fake_->port()}, FakeTiming).result,
+             LoadOutcome::Result::Loaded);
+    QCOMPARE(document.party().gold, 123456u);
+    PartyModel edited = document.party();
+    edited.gold = 4242;
+    edited.character(Character::Girl).name = QStringLiteral("QUERN");
+    document.setParty(edited);
+    struct : SaveQuestions {
+        bool overwriteChangedFile() override { return false; }
+        bool saveWithoutBackup(const QString &) override { return false; }
+    } nothingAsked;
+
+    const SaveOutcome saved = document.save(nothingAsked, PartyWrites::ChangedValues);
+    QCOMPARE(saved.result, SaveOutcome::Result::ChangedBack);
+    QCOMPARE(saved.detail, QStringLiteral("gold"));
+    QVERIFY(document.isModified());
+    QCOMPARE(document.party().gold, 4242u);
+    QCOMPARE(document.savedParty().gold, 123456u);
+    QCOMPARE(document.savedParty().character(Character::Girl).name, QStringLiteral("QUERN"));
+    const QByteArray now = fake_->workRam();
+    StateBuffer game;
+    game.bytes.assign(now.begin(), now.end());
+    game.wram = {0, WramSize};
+    QCOMPARE(GetFieldValue(game, GoldField), 123456u);
+    QCOMPARE(GetFieldText(game, NameField(1)), QStringLiteral("QUERN"));
 }
 
 QTEST_GUILESS_MAIN(TestRetroArchLink)
