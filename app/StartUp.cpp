@@ -1,7 +1,7 @@
 #include "app/StartUp.h"
 
 #include "app/MainWindow.h"
-#include "app/pictures/Pictures.h"
+#include "pages/pictures/Pictures.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "pages/EquipmentPage.h"
 
-#include "app/pictures/Pictures.h"
+#include "pages/pictures/Pictures.h"
 #include "pages/PageKit.h"
 #include "support/ColumnMenu.h"
 #include "support/rsFlyover.h"

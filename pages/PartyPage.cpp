@@ -2,7 +2,7 @@
 
 #include "pages/PartyPage.h"
 
-#include "app/pictures/Pictures.h"
+#include "pages/pictures/Pictures.h"
 #include "pages/PageKit.h"
 #include "support/Controls.h"
 

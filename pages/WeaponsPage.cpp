@@ -1,6 +1,6 @@
 #include "pages/WeaponsPage.h"
 
-#include "app/pictures/Pictures.h"
+#include "pages/pictures/Pictures.h"
 #include "pages/PageKit.h"
 #include "support/MenuPicture.h"
 

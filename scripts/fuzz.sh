@@ -20,7 +20,7 @@ rm -rf "$fuzz_dir/seeds"
 cp "$QUERNWICK_ROOT"/tests/core/fixtures/*.state "$QUERNWICK_ROOT"/tests/core/fixtures/*.000 \
     "$QUERNWICK_ROOT"/tests/core/fixtures/ares-mednafen/*.{bs1,mc0,mca} "$fuzz_dir/seeds/"
 
-quernwick_configure "$fuzz_dir" -DCMAKE_CXX_COMPILER=clang++ -DQUERNWICK_FUZZ=ON
+quernwick_configure "$fuzz_dir" -DCMAKE_CXX_COMPILER=clang++ -DQUERNWICK_FUZZ=ON -DQUERNWICK_SHARED_LIBRARIES=OFF
 quernwick_build "$fuzz_dir" quernwick-fuzz-state
 mkdir -p "$fuzz_dir/corpus" "$fuzz_dir/finds"
 # The longest input takes about a second; a machine busy with other work can stretch that

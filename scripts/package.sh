@@ -10,7 +10,8 @@ quernwick_setup dpkg-dev file
 
 # The package's binaries are stripped, so no debugging information is built.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP=-g
-quernwick_configure "$package_dir" -DCMAKE_BUILD_TYPE=Release -DQUERNWICK_BUILD_TESTS=OFF \
+# The programs carry the core and the window layer in them: the package ships no library.
+quernwick_configure "$package_dir" -DCMAKE_BUILD_TYPE=Release -DQUERNWICK_BUILD_TESTS=OFF -DQUERNWICK_SHARED_LIBRARIES=OFF \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
 quernwick_build "$package_dir" quernwick-package-contents

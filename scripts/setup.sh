@@ -4,7 +4,9 @@
 set -euo pipefail
 
 # rsvg-convert (librsvg2-bin) renders the menu's PNG icons from the SVG at build time.
-quernwick_packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins zlib1g-dev fonts-dejavu-core librsvg2-bin)
+# ccache keeps compiled objects across build folders and fresh clones (CMakeLists.txt uses it).
+quernwick_packages=(cmake ninja-build g++ ccache qt6-base-dev qt6-qpa-plugins zlib1g-dev fonts-dejavu-core
+                    librsvg2-bin)
 # What the tests check the package's files with: the validators of the desktop entry, the
 # AppStream metainfo and the manual pages, and the desktop's tools that tell a file's type
 # (update-mime-database, xdg-mime with File::MimeInfo, gio).

@@ -4,7 +4,7 @@
 //   xvfb-run -a -s "-screen 0 1024x768x24" quernwick-screenshots docs/screenshots
 
 #include "app/MainWindow.h"
-#include "app/pictures/Pictures.h"
+#include "pages/pictures/Pictures.h"
 #include "state/ZSTproc.h"
 #include "support/ColumnMenu.h"
 #include "support/Dialogs.h"

@@ -3,7 +3,7 @@
 
 #include "app/MainWindow.h"
 #include "WindowControl.h"
-#include "tests/settings/StoreFixture.h"
+#include "tests/support/StoreFixture.h"
 #include "game/GameDefs.h"
 #include "support/ColumnMenu.h"
 #include "support/Controls.h"

@@ -7,7 +7,7 @@
 #include "support/Dialogs.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/DialogQueue.h"
-#include "tests/settings/StoreFixture.h"
+#include "tests/support/StoreFixture.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "WindowControl.h"
-#include "tests/settings/StoreFixture.h"
+#include "tests/support/StoreFixture.h"
 #include "support/Dialogs.h"
 #include "tests/support/DialogQueue.h"
 

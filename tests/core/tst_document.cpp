@@ -1,6 +1,6 @@
 // The document on its own: what an open and a reload make of each kind of file, which files a
-// Save As may overwrite, the order of a save's questions, and that nothing runs inside a
-// running operation.
+// Save As may overwrite, the order of a save's questions, when the file is copied before a save,
+// when the party counts as modified, and that nothing runs inside a running operation.
 
 #include "document/SaveStateDocument.h"
 #include "game/FieldAccess.h"
@@ -87,16 +87,22 @@ private slots:
     void loads();
     void saveAsTakesOnlyAStateOfTheFamily_data();
     void saveAsTakesOnlyAStateOfTheFamily();
+    void saveAsBetweenSnes9xVersions_data();
+    void saveAsBetweenSnes9xVersions();
     void saveAsksInOrder_data();
     void saveAsksInOrder();
     void refusedSaveLeavesFileAndBackupsAsTheyWere_data();
     void refusedSaveLeavesFileAndBackupsAsTheyWere();
     void readOnlyStateRefusedTwentyTimes();
+    void copiedAgainOnceRewrittenOutside();
+    void modifiedWhileThePartyDiffersFromTheSavedOne();
     void nothingRunsInsideAnOperation();
 
 private:
     QString write(const QString &name, const QByteArray &bytes) const;
     static QByteArray read(const QString &path);
+    // The copies in a backup folder, oldest first, each as its bytes.
+    static QList<QByteArray> copies(const QString &folder);
 
     QTemporaryDir files;
     QTemporaryDir backups;
@@ -120,6 +126,15 @@ QByteArray TestDocument::read(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<QByteArray> TestDocument::copies(const QString &folder)
+{
+    QList<QByteArray> all;
+    const QDir copies(folder);
+    for (const QString &name : copies.entryList({"*.bak"}, QDir::Files, QDir::Name))
+        all << read(copies.filePath(name));
+    return all;
 }
 
 void TestDocument::loads_data()
@@ -202,6 +217,38 @@ void TestDocument::saveAsTakesOnlyAStateOfTheFamily()
     QCOMPARE(read(chosen), taken ? Demo() : target);
     QCOMPARE(document.path(), taken ? chosen : first);
     QCOMPARE(answers.asked.isEmpty(), !taken);
+}
+
+// snes9x reads the snapshots of its older versions but not of newer ones: an older stream may
+// replace a newer one, never the other way round.
+void TestDocument::saveAsBetweenSnes9xVersions_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("0011 into 0012") << "snes9x 0011" << "snes9x 0012, gzip" << true;
+    QTest::newRow("0012 into 0011") << "snes9x 0012, gzip" << "snes9x 0011" << false;
+    QTest::newRow("0011 into 0011") << "snes9x 0011" << "snes9x 0011" << true;
+    QTest::newRow("#!snes9x:0001 into #!s9xsnp:0011") << "snes9x 0001, gzip" << "snes9x 0011" << false;
+}
+
+void TestDocument::saveAsBetweenSnes9xVersions()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, target);
+    QFETCH(bool, taken);
+    const QString first = write("First.000", StateFiles::KindNamed(open).make(StateBuilder::demo(), false));
+    const QByteArray chosenBytes = StateFiles::KindNamed(target).make(StateBuilder(7).buffer(), false);
+    const QString chosen = write("Chosen.001", chosenBytes);
+    SaveStateDocument document(StateBackups(backups.path()));
+    QCOMPARE(document.open(first).result, Load::Loaded);
+
+    Answers answers;
+    QCOMPARE(document.saveAs(chosen, answers, PartyWrites::AsTheWindowSaves).result,
+             taken ? Save::Saved : Save::OtherKind);
+    QCOMPARE(read(chosen) == chosenBytes, !taken);
+    QCOMPARE(document.path(), taken ? chosen : first);
 }
 
 void TestDocument::saveAsksInOrder_data()
@@ -371,6 +418,66 @@ void TestDocument::readOnlyStateRefusedTwentyTimes()
 
 // A question a save asks may let other events run (a box runs its own event loop); whatever
 // they try on the document waits until the save is done.
+// The file is copied before the first save over it, not again while it holds what this run
+// wrote, and again once the emulator has written it since.
+void TestDocument::copiedAgainOnceRewrittenOutside()
+{
+    const QString path = write("Played.ZST", Demo());
+    const QTemporaryDir folder;
+    SaveStateDocument document(StateBackups(folder.path()));
+    QCOMPARE(document.open(path).result, Load::Loaded);
+    const auto saveGold = [&](std::uint32_t gold) {
+        PartyModel edited = document.party();
+        edited.gold = gold;
+        document.setParty(edited);
+        Answers answers;
+        return document.save(answers, PartyWrites::AsTheWindowSaves).result;
+    };
+
+    QCOMPARE(saveGold(1), Save::Saved);
+    QCOMPARE(copies(folder.path()), QList<QByteArray>{Demo()});
+    const QByteArray firstSave = read(path);
+    QCOMPARE(saveGold(2), Save::Saved);
+    QCOMPARE(copies(folder.path()), QList<QByteArray>{Demo()});
+
+    const QByteArray emulators = Bytes(StateBuilder(21).buffer());
+    write("Played.ZST", emulators);
+    std::filesystem::last_write_time(FileSystemPath(path), document.fileTime().value() + 3s);
+    QCOMPARE(saveGold(3), Save::Saved);
+    QCOMPARE(copies(folder.path()), (QList<QByteArray>{Demo(), emulators}));
+    QVERIFY(firstSave != emulators);
+}
+
+// Modified means the party differs from the one last read or saved, however it got there: an
+// edit taken back by hand is no change, and each step is told once.
+void TestDocument::modifiedWhileThePartyDiffersFromTheSavedOne()
+{
+    const QString path = write("Played.ZST", Demo());
+    SaveStateDocument document(StateBackups(backups.path()));
+    QCOMPARE(document.open(path).result, Load::Loaded);
+    QList<bool> told;
+    connect(&document, &SaveStateDocument::modifiedChanged, this, [&](bool modified) { told << modified; });
+
+    const PartyModel saved = document.party();
+    PartyModel edited = saved;
+    edited.gold = 777;
+    document.setParty(edited);
+    QVERIFY(document.isModified());
+    edited.character(Character::Girl).hitPoints = 1;
+    document.setParty(edited);
+    document.setParty(saved);
+    QVERIFY(!document.isModified());
+    QCOMPARE(told, (QList<bool>{true, false}));
+
+    document.setParty(edited);
+    Answers answers;
+    QCOMPARE(document.save(answers, PartyWrites::AsTheWindowSaves).result, Save::Saved);
+    QVERIFY(!document.isModified());
+    document.setParty(saved);
+    QVERIFY(document.isModified());
+    QCOMPARE(told, (QList<bool>{true, false, true, false, true}));
+}
+
 void TestDocument::nothingRunsInsideAnOperation()
 {
     const QString path = write("Open.ZST", Demo());

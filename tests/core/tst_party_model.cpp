@@ -1,8 +1,9 @@
 // The party model between a save state and its editors: what a read and an unchanged write do
 // to the game's bytes (all literal work-RAM bytes), that each part's writer touches that part
-// alone, and the rule a name must keep.
+// alone, the rule a name must keep, and what Goodies' refill touches.
 
 #include "game/PartyModel.h"
+#include "game/PartyValues.h"
 #include "tools/StateBuilder.h"
 
 #include <QtTest>
@@ -52,6 +53,7 @@ private slots:
     void eachPartWritesItsOwnBytes();
     void namesMustKeepTheirCharacter_data();
     void namesMustKeepTheirCharacter();
+    void refillTakesHealingItemsOnly();
 };
 
 void TestPartyModel::unchangedWriteStoresTheGamesOwnForm_data()
@@ -192,6 +194,20 @@ void TestPartyModel::namesMustKeepTheirCharacter()
     PartyModel renamed = PartyModel::Read(state);
     renamed.character(Character::Girl).name = name;
     QCOMPARE(renamed.nameThatLosesItsOwner(state), keeps ? std::nullopt : std::optional(Character::Girl));
+}
+
+// Four of each healing item (0 to 5 and the Barrel, 10); the key items (6 to 9) and the "?" item
+// (11) stay as they were, owned or not.
+void TestPartyModel::refillTakesHealingItemsOnly()
+{
+    PartyModel party = PartyModel::Read(StateBuilder::demo());
+    party.itemCounts = {0, 7, 1, 2, 3, 5, 1, 0, 1, 0, 6, 2};
+    Goodies refill;
+    refill.hitPoints = refill.magicPoints = refill.status = false;
+    refill.items = true;
+    ApplyGoodies(party, refill);
+    const std::array<int, ItemKinds> expected{4, 4, 4, 4, 4, 4, 1, 0, 1, 0, 4, 2};
+    QCOMPARE(party.itemCounts, expected);
 }
 
 QTEST_MAIN(TestPartyModel)

@@ -4,7 +4,7 @@
 
 #include "dialogs/dlSeting.h"
 #include "support/Dialogs.h"
-#include "tests/settings/StoreFixture.h"
+#include "tests/support/StoreFixture.h"
 #include "tests/support/DialogQueue.h"
 
 #include <QCheckBox>

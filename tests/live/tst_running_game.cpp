@@ -13,7 +13,7 @@
 #include "game/PartyValues.h"
 #include "support/Dialogs.h"
 #include "support/rsEdit.h"
-#include "tests/app/WindowControl.h"
+#include "tests/support/WindowControl.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/DialogQueue.h"
 #include "tests/support/ProgramRun.h"

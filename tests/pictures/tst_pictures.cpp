@@ -1,7 +1,7 @@
 // The painted pictures: every entry draws something at every scale, entries of a list look
 // different, and indices outside a list give no picture.
 
-#include "app/pictures/Pictures.h"
+#include "pages/pictures/Pictures.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
 // TRegistry on the per-user store file: typed reads, key paths, deleting branches, and
 // the file shared with other programs.
-#include "StoreFixture.h"
+#include "tests/support/StoreFixture.h"
 
 #include "settings/Registry.h"
 

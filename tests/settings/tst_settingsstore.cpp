@@ -1,5 +1,5 @@
 // The four settings functions on the per-user store file.
-#include "StoreFixture.h"
+#include "tests/support/StoreFixture.h"
 
 #include "settings/SettingsStore.h"
 

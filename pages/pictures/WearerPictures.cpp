@@ -1,8 +1,8 @@
 // Who wears a piece of armour: nobody, one of the three heroes, or a cross.
 
-#include "app/pictures/PaintedIconEngine.h"
-#include "app/pictures/PictureKit.h"
-#include "app/pictures/Pictures.h"
+#include "pages/pictures/PaintedIconEngine.h"
+#include "pages/pictures/PictureKit.h"
+#include "pages/pictures/Pictures.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>

@@ -1,4 +1,4 @@
-#include "app/pictures/PictureKit.h"
+#include "pages/pictures/PictureKit.h"
 
 #include <QLinearGradient>
 #include <QPainter>

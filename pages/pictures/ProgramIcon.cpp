@@ -1,8 +1,8 @@
 // The program's icon: a hand quern with a leaf sprouting from its eye. quernwick.svg is the same drawing.
 
-#include "app/pictures/PaintedIconEngine.h"
-#include "app/pictures/PictureKit.h"
-#include "app/pictures/Pictures.h"
+#include "pages/pictures/PaintedIconEngine.h"
+#include "pages/pictures/PictureKit.h"
+#include "pages/pictures/Pictures.h"
 
 #include <QPainter>
 

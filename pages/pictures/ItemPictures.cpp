@@ -1,8 +1,8 @@
 // The party's shared items.
 
-#include "app/pictures/PaintedIconEngine.h"
-#include "app/pictures/PictureKit.h"
-#include "app/pictures/Pictures.h"
+#include "pages/pictures/PaintedIconEngine.h"
+#include "pages/pictures/PictureKit.h"
+#include "pages/pictures/Pictures.h"
 
 #include "game/GameDefs.h"
 

@@ -1,8 +1,8 @@
 // Wrist armour: rings told apart by band colour and stone, and a few bands, bracelets and gloves.
 
-#include "app/pictures/PaintedIconEngine.h"
-#include "app/pictures/PictureKit.h"
-#include "app/pictures/Pictures.h"
+#include "pages/pictures/PaintedIconEngine.h"
+#include "pages/pictures/PictureKit.h"
+#include "pages/pictures/Pictures.h"
 
 #include <QPainter>
 

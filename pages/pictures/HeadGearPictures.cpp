@@ -1,8 +1,8 @@
 // Head gear: a handful of shapes, told apart by colour and small additions.
 
-#include "app/pictures/PaintedIconEngine.h"
-#include "app/pictures/PictureKit.h"
-#include "app/pictures/Pictures.h"
+#include "pages/pictures/PaintedIconEngine.h"
+#include "pages/pictures/PictureKit.h"
+#include "pages/pictures/Pictures.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "app/pictures/PaintedIconEngine.h"
+#include "pages/pictures/PaintedIconEngine.h"
 
 #include <QImage>
 #include <QPainter>
