@@ -206,15 +206,21 @@ QByteArray IndexLine(const QString &key)
     return TagOfKey(key).toLatin1() + '\t' + Escaped(QDir::toNativeSeparators(key).toUtf8());
 }
 
-// Whether the line names a file that still has copies: its tag is one of theirs and is the
-// tag of its path (a piece of a line split by an unescaped newline is not).
-bool StillNeeded(const QByteArray &line, const QSet<QString> &tagsWithCopies)
+// Whether the line may name a file that still has copies: its tag is one of theirs. Asked of
+// every line, so it takes no memory.
+bool HasTagOf(QByteArrayView line, const QSet<uint> &tagsWithCopies)
 {
-    const qsizetype tab = line.indexOf('\t');
-    if (tab != 8 || !tagsWithCopies.contains(QString::fromLatin1(line.left(tab))))
-        return false;
-    const QString key = QDir::fromNativeSeparators(QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(tab + 1))));
-    return IndexLine(key) == line;
+    bool hex = false;
+    const uint tag = line.size() > 8 && line.at(8) == '\t' ? line.first(8).toUInt(&hex, 16) : 0;
+    return hex && tagsWithCopies.contains(tag);
+}
+
+// Whether the line's tag is the tag of its path (a piece of a line split by an unescaped newline
+// is not) and the line is as Quernwick writes it.
+bool IsWhole(const QByteArray &line)
+{
+    const QByteArray path = QByteArray::fromPercentEncoding(line.mid(9));
+    return IndexLine(QDir::fromNativeSeparators(QString::fromUtf8(path))) == line;
 }
 
 enum class IndexOpening { Opened, NotAFile, Failed };
@@ -280,7 +286,7 @@ IndexReading ReadLines(QFile &file, Take take)
 {
     IndexReading reading;
     QByteArray block(1 << 20, Qt::Uninitialized);
-    QByteArray line;
+    QByteArray started;  // a line that began in an earlier block
     bool tooLong = false;
     for (qint64 got; (got = file.read(block.data(), block.size())) != 0;) {
         if (got < 0) {
@@ -291,24 +297,25 @@ IndexReading ReadLines(QFile &file, Take take)
         while (!rest.isEmpty()) {
             const qsizetype newline = rest.indexOf('\n');
             const QByteArrayView piece = rest.first(newline < 0 ? rest.size() : newline);
-            tooLong = tooLong || line.size() + piece.size() > LongestLine;
+            tooLong = tooLong || started.size() + piece.size() > LongestLine;
             if (tooLong)
-                line.clear();
-            else
-                line += piece;
-            if (newline < 0)
+                started.clear();
+            if (newline < 0) {
+                if (!tooLong)
+                    started += piece;
                 break;
+            }
             if (!tooLong)
-                take(line);
+                take(started.isEmpty() ? piece : QByteArrayView(started += piece));
             ++reading.lines;
-            line.clear();
+            started.resize(0);
             tooLong = false;
             rest = rest.sliced(newline + 1);
         }
     }
-    if (!line.isEmpty() || tooLong) {
+    if (!started.isEmpty() || tooLong) {
         if (!tooLong)
-            take(line);
+            take(QByteArrayView(started));
         ++reading.lines;
         reading.lastEnded = false;
     }
@@ -320,9 +327,9 @@ IndexReading ReadLines(QFile &file, Take take)
 // lines of files with no copies left, lines twice over, or anything else.
 void Note(const QString &folder, const QString &key, const std::vector<Copied> &copies)
 {
-    QSet<QString> tagsWithCopies;
+    QSet<uint> tagsWithCopies;
     for (const Copied &copy : copies)
-        tagsWithCopies.insert(copy.tag);
+        tagsWithCopies.insert(copy.tag.toUInt(nullptr, 16));
     const QByteArray line = IndexLine(key);
 
     QFile index;
@@ -334,11 +341,15 @@ void Note(const QString &folder, const QString &key, const std::vector<Copied> &
     bool found = false;
     IndexReading reading;
     if (opening == IndexOpening::Opened) {
-        reading = ReadLines(index, [&](const QByteArray &read) {
+        reading = ReadLines(index, [&](QByteArrayView read) {
             found = found || read == line;
-            if (!seen.contains(read) && StillNeeded(read, tagsWithCopies)) {
-                seen.insert(read);
-                needed << read;
+            if (!HasTagOf(read, tagsWithCopies))
+                return;
+            // Looked up without a copy: a line may come millions of times.
+            const QByteArray candidate = QByteArray::fromRawData(read.data(), read.size());
+            if (!seen.contains(candidate) && IsWhole(candidate)) {
+                seen.insert(read.toByteArray());
+                needed << read.toByteArray();
             }
         });
         if (!reading.whole)
