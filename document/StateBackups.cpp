@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -23,7 +24,6 @@
 #include <vector>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,9 +119,12 @@ QString Shortened(const QString &name, qsizetype bytes)
 std::optional<QString> WriteCopy(const QDir &folder, const QString &path, const QByteArray &bytes, QString *reason)
 {
     QTemporaryFile unfinished(folder.filePath(QStringLiteral(".copy-XXXXXX")));
+    // A write cut short by a full disk leaves the device with no words for it: the system's
+    // own are taken from the failing call.
+    errno = 0;
     if (!unfinished.open() || !WriteAllBytes(unfinished, bytes) || !Flushed(unfinished)) {
         if (reason)
-            *reason = unfinished.errorString();
+            *reason = errno != 0 ? qt_error_string(errno) : unfinished.errorString();
         return std::nullopt;
     }
     unfinished.close();
