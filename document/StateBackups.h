@@ -5,8 +5,13 @@
 //
 // Each file has copies of its own: a copy's name holds the file's name and a tag made from its
 // full path ("Game.zst.1a2b3c4d.20261214-093000-125.bak"), and the folder's index.txt says which
-// file each tag stands for. A copy is made before the save writes and kept once it has written;
-// a save that writes nothing leaves the folder as it was.
+// file each tag stands for, one line per file. A copy is made before the save writes and kept
+// once it has written; a save that writes nothing leaves the folder as it was.
+//
+// Nothing in the folder is written through a symbolic link: a copy takes a name nothing holds
+// yet, and the index is opened without following a link. The index is read line by line and
+// appended to under a lock in the folder, so that saves of several files at once, in several
+// programs, all keep their lines.
 
 #include "state/StateFile.h"
 
@@ -20,6 +25,8 @@ class StateBackups {
 public:
     static constexpr int KeptPerFile = 20;
     static constexpr auto IndexName = "index.txt";
+    // The longest copy name made, in bytes: what ext4, XFS, Btrfs and NTFS take.
+    static constexpr int LongestName = 255;
 
     // The per-user data folder: $XDG_DATA_HOME/Quernwick/backups, or the local
     // application-data folder on Windows.
@@ -52,13 +59,11 @@ public:
     // The tag of a file: eight hexadecimal digits from its full path.
     static QString Tag(const QString &path);
     // The name of a copy of the file at path made at that time, and for the copy-th more copy of
-    // the same millisecond "...-N.bak".
+    // the same millisecond "...-N.bak". The file's name is cut short where the whole would be
+    // longer than LongestName; the tag still says whose copy it is.
     static QString BackupName(const QString &path, const QDateTime &when, int copy = 0);
 
 private:
-    void prune(const Copy &copy) const;
-    void note(const Copy &copy) const;
-
     QString folder_;
     // By file: its time when it was last backed up or written by this run.
     QHash<QString, FileTime> covered_;
