@@ -117,6 +117,7 @@ int main(int argc, char *argv[])
                                  QStringLiteral("FILE"));
     parser.addPositionalArgument(QStringLiteral("EDIT"), QStringLiteral("NAME=VALUE, with a name below."),
                                  QStringLiteral("EDIT..."));
+    JoinRetroArchAddress(argc, argv);
     if (const std::optional<int> status = AnswerCommandLine(parser, argc, argv, {retroarch.names().first()}))
         return *status;
     // Looking a host name up takes an application's thread pool.

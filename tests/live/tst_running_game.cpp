@@ -232,6 +232,12 @@ void TestRunningGame::commandLineEditsTheGame()
     const ProgramRun dump = RunTool(QUERNWICK_DUMP, {at()});
     QCOMPARE(dump.exitCode, 0);
     QVERIFY(dump.out.contains("\ngold 4243\n"));
+    // The form --help shows works: the address after a space.
+    QVERIFY(RunTool(QUERNWICK_DUMP, {QStringLiteral("--help")}).out.contains("  --retroarch <HOST:PORT> "));
+    const ProgramRun spaced = RunTool(QUERNWICK_DUMP, {QStringLiteral("--retroarch"), QStringLiteral("127.0.0.1:%1").arg(game_->port())});
+    QCOMPARE(spaced.err, QString());
+    QCOMPARE(spaced.exitCode, 0);
+    QVERIFY(spaced.out.contains("\ngold 4243\n"));
 }
 
 void TestRunningGame::refusedEditChangesNothing()
