@@ -197,6 +197,8 @@ int main(int argc, char *argv[])
         return 0;
     }
     document.setParty(edited);
+    if (game)
+        ReportRefusal(argv[0], path, HardcoreModeNotice());
     EditQuestions questions;
     const SaveOutcome saved = document.save(questions, PartyWrites::ChangedValues);
     if (saved.result != SaveOutcome::Result::Saved)
