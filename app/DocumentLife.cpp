@@ -318,6 +318,11 @@ bool TfmMain::save()
     // Before any question: a name the game would not take is the user's to mend first.
     if (!CheckNames())
         return false;
+    // Once a session, before the first write into a running game.
+    if (Document.isRunningGame() && Document.isModified()) {
+        if (const std::optional<QString> notice = HardcoreModeNoticeOnce())
+            MessageBox::show(this, MessageBox::Kind::Information, *notice, MessageBox::Buttons::Ok);
+    }
     WindowSaveQuestions questions(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const SaveOutcome saved = Document.save(questions, PartyWrites::AsTheWindowSaves);

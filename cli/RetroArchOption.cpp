@@ -3,12 +3,20 @@
 #include "live/RetroArchLink.h"
 #include "support/Support.h"
 
+#include <QByteArray>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cstring>
+#include <list>
+
 QCommandLineOption RetroArchOption(const QString &does)
 {
     const RetroArchAddress fallback;
     return QCommandLineOption(QStringLiteral("retroarch"),
                               does + QStringLiteral(" through its network commands, in place of a file; at HOST:PORT, "
-                                                    "%1 when none is given.")
+                                                    "%1 when none is given. The address follows after = or after a "
+                                                    "space, where it must be a whole HOST:PORT that names no file.")
                                          .arg(fallback.toString()),
                               QStringLiteral("HOST:PORT"));
 }
@@ -20,4 +28,27 @@ QString RetroArchOptionHelp()
                            .arg(RetroArchNetworkCommandsHelp()),
                        79)
         .trimmed();
+}
+
+bool IsSpacedRetroArchAddress(const QString &word)
+{
+    // A port out of range is the address's own mistake, told as such.
+    static const QRegularExpression form(QStringLiteral("^([A-Za-z0-9._-]+|\\[[^]\\s=]+\\]):[0-9]+$"));
+    return form.match(word).hasMatch() && !QFileInfo::exists(word);
+}
+
+void JoinRetroArchAddress(int &argc, char **argv)
+{
+    // The joined words outlive the application, which reads argv too.
+    static std::list<QByteArray> joined;
+    for (int i = 1; i + 1 < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--retroarch") != 0 || !IsSpacedRetroArchAddress(QString::fromLocal8Bit(argv[i + 1])))
+            continue;
+        joined.push_back(QByteArrayLiteral("--retroarch=") + argv[i + 1]);
+        argv[i] = joined.back().data();
+        for (int j = i + 1; j + 1 < argc; ++j)
+            argv[j] = argv[j + 1];
+        --argc;
+        argv[argc] = nullptr;
+    }
 }

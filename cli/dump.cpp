@@ -124,6 +124,7 @@ int main(int argc, char *argv[])
     parser.addOptions({json, fields, retroarch});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The save state to read."),
                                  QStringLiteral("FILE"));
+    JoinRetroArchAddress(argc, argv);
     if (const std::optional<int> status = AnswerCommandLine(parser, argc, argv, {retroarch.names().first()}))
         return *status;
     // Looking a host name up takes an application's thread pool.

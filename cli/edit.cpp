@@ -117,6 +117,7 @@ int main(int argc, char *argv[])
                                  QStringLiteral("FILE"));
     parser.addPositionalArgument(QStringLiteral("EDIT"), QStringLiteral("NAME=VALUE, with a name below."),
                                  QStringLiteral("EDIT..."));
+    JoinRetroArchAddress(argc, argv);
     if (const std::optional<int> status = AnswerCommandLine(parser, argc, argv, {retroarch.names().first()}))
         return *status;
     // Looking a host name up takes an application's thread pool.
@@ -196,6 +197,8 @@ int main(int argc, char *argv[])
         return 0;
     }
     document.setParty(edited);
+    if (game)
+        ReportRefusal(argv[0], path, HardcoreModeNotice());
     EditQuestions questions;
     const SaveOutcome saved = document.save(questions, PartyWrites::ChangedValues);
     if (saved.result != SaveOutcome::Result::Saved)

@@ -10,6 +10,12 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+namespace {
+
+constexpr int AboutLineCharacters = 60;
+
+}  // namespace
+
 TdlgRunningGame::TdlgRunningGame(const RetroArchAddress &address, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
@@ -24,6 +30,9 @@ TdlgRunningGame::TdlgRunningGame(const RetroArchAddress &address, QWidget *paren
         this);
     about->setObjectName(QStringLiteral("labAbout"));
     about->setWordWrap(true);
+    // Lines of a comfortable length in the platform's font; the dialog grows to the height the
+    // text then takes.
+    about->setFixedWidth(about->fontMetrics().averageCharWidth() * AboutLineCharacters);
 
     eHost = new QLineEdit(address.host, this);
     eHost->setObjectName(QStringLiteral("eHost"));
@@ -49,7 +58,7 @@ TdlgRunningGame::TdlgRunningGame(const RetroArchAddress &address, QWidget *paren
     layout->addWidget(about);
     layout->addLayout(where);
     layout->addWidget(buttons);
-    setFixedWidth(380);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 RetroArchAddress TdlgRunningGame::address() const

@@ -7,13 +7,6 @@
 
 namespace {
 
-QByteArray Name(MemoryAccess access, bool write)
-{
-    if (access == MemoryAccess::CoreRam)
-        return write ? QByteArrayLiteral("WRITE_CORE_RAM") : QByteArrayLiteral("READ_CORE_RAM");
-    return write ? QByteArrayLiteral("WRITE_CORE_MEMORY") : QByteArrayLiteral("READ_CORE_MEMORY");
-}
-
 bool IsHex(QByteArrayView token)
 {
     return std::all_of(token.begin(), token.end(), [](char c) {
@@ -42,15 +35,25 @@ int CommandAddress(MemoryAccess access, int offset)
 
 }  // namespace
 
+QByteArray ReadCommandName(MemoryAccess access)
+{
+    return access == MemoryAccess::CoreRam ? QByteArrayLiteral("READ_CORE_RAM") : QByteArrayLiteral("READ_CORE_MEMORY");
+}
+
+QByteArray WriteCommandName(MemoryAccess access)
+{
+    return access == MemoryAccess::CoreRam ? QByteArrayLiteral("WRITE_CORE_RAM") : QByteArrayLiteral("WRITE_CORE_MEMORY");
+}
+
 QByteArray ReadCommand(MemoryAccess access, int offset, int count)
 {
-    return Name(access, false) + ' ' + QByteArray::number(CommandAddress(access, offset), 16) + ' '
+    return ReadCommandName(access) + ' ' + QByteArray::number(CommandAddress(access, offset), 16) + ' '
            + QByteArray::number(count);
 }
 
 QByteArray WriteCommand(MemoryAccess access, int offset, QByteArrayView bytes)
 {
-    return Name(access, true) + ' ' + QByteArray::number(CommandAddress(access, offset), 16) + ' '
+    return WriteCommandName(access) + ' ' + QByteArray::number(CommandAddress(access, offset), 16) + ' '
            + bytes.toByteArray().toHex(' ').toUpper();
 }
 

@@ -34,6 +34,10 @@ enum class MemoryAccess : std::uint8_t {
                  // without achievements (the _RAM commands answer -1 there)
 };
 
+// The names of the commands that read and write work RAM: READ_CORE_RAM and WRITE_CORE_RAM, or
+// the _MEMORY ones.
+QByteArray ReadCommandName(MemoryAccess access);
+QByteArray WriteCommandName(MemoryAccess access);
 // The command that reads count bytes of work RAM from offset.
 QByteArray ReadCommand(MemoryAccess access, int offset, int count);
 // The command that writes bytes into work RAM from offset.

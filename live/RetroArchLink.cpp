@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QThread>
 #include <QUdpSocket>
+#include <QVersionNumber>
 
 #include <utility>
 
@@ -19,6 +20,9 @@ using Kind = LiveOutcome::Kind;
 // within one frame.
 constexpr int StatusPollMs = 5;
 
+// The oldest RetroArch the link was tried on.
+const QVersionNumber OldestKnownVersion(1, 14);
+
 // An answer as a user may see it: one line of printable characters, not too long.
 QString Shown(const QByteArray &answer)
 {
@@ -29,6 +33,13 @@ QString Shown(const QByteArray &answer)
             c = '?';
     }
     return QString::fromLatin1(line) + (answer.trimmed().size() > Longest ? QStringLiteral("...") : QString());
+}
+
+// The command a datagram carries: its first word ("GET_STATUS", "READ_CORE_RAM").
+QString CommandName(const QByteArray &datagram)
+{
+    const qsizetype space = datagram.indexOf(' ');
+    return QString::fromLatin1(space < 0 ? datagram : datagram.left(space));
 }
 
 QString Seconds(int ms)
@@ -73,6 +84,21 @@ bool IsHexBytes(const QByteArray &body, int count)
             return false;
     }
     return true;
+}
+
+// How what GET_STATUS says now differs from the game found before, in words ("\"game\" with
+// CRC32 12345678 (GET_STATUS), not b248ebbe as before"); empty when it is the same game. Each
+// of the three counts: a patched or other revision keeps the content name and changes the CRC32.
+QString OtherGame(const RetroArchGame &before, const RetroArchGame &now)
+{
+    if (now.contentName != before.contentName)
+        return QStringLiteral("\"%1\" (GET_STATUS), not \"%2\" as before").arg(now.contentName, before.contentName);
+    if (now.system != before.system)
+        return QStringLiteral("\"%1\" for \"%2\" (GET_STATUS), not for \"%3\" as before").arg(now.contentName, now.system, before.system);
+    if (now.crc32 != before.crc32)
+        return QStringLiteral("\"%1\" with CRC32 %2 (GET_STATUS), not %3 as before: another revision or a patched copy of the game")
+            .arg(now.contentName, now.crc32, before.crc32);
+    return {};
 }
 
 // The runs of bytes where after differs from before, none longer than one write.
@@ -175,6 +201,7 @@ LiveOutcome RetroArchLink::ask(const QByteArray &command, const AnswerCheck &che
                 switch (check(datagram.data())) {
                 case AnswerFit::Good:
                     answer = datagram.data();
+                    answered_ = true;
                     return {};
                 case AnswerFit::Malformed:
                     malformed = true;  // perhaps cut short on the way: asked again at once
@@ -188,16 +215,16 @@ LiveOutcome RetroArchLink::ask(const QByteArray &command, const AnswerCheck &che
                 break;
         }
     }
-    const QString name = QString::fromLatin1(command.left(command.indexOf(' ')));
+    const QString name = CommandName(command);
     if (!unfit.isEmpty())
         return failure(Kind::NotUnderstood, QStringLiteral("RetroArch at %1 answered %2 with \"%3\", which Quernwick does not understand.")
                                                 .arg(address_.toString(), name, Shown(unfit)));
     const QString waited = Seconds(timing_.answerMs * timing_.tries);
-    if (open_)
+    if (answered_)
         return failure(Kind::LostConnection, QStringLiteral("RetroArch at %1 stopped answering: nothing came back to %2 within %3.")
                                                  .arg(address_.toString(), name, waited));
-    return failure(Kind::NoAnswer, QStringLiteral("Nothing answered at %1 within %2. Is RetroArch running there? %3")
-                                       .arg(address_.toString(), waited, RetroArchNetworkCommandsHelp(address_.port)));
+    return failure(Kind::NoAnswer, QStringLiteral("Nothing came back to %1 from %2 within %3. Is RetroArch running there? %4")
+                                       .arg(name, address_.toString(), waited, RetroArchNetworkCommandsHelp(address_.port)));
 }
 
 LiveOutcome RetroArchLink::askStatus(RetroArchGame &status, bool &contentless)
@@ -232,10 +259,11 @@ LiveOutcome RetroArchLink::checkSameGame()
     if (!asked.ok())
         return asked;
     if (contentless)
-        return failure(Kind::NoGame, QStringLiteral("RetroArch at %1 no longer runs a game; nothing was read or written.").arg(address_.toString()));
-    if (status.system != game_.system || status.contentName != game_.contentName || status.crc32 != game_.crc32)
-        return failure(Kind::OtherGame, QStringLiteral("RetroArch at %1 now runs \"%2\", not \"%3\" as before; nothing was read or written. Open the running game again.")
-                                            .arg(address_.toString(), status.contentName, game_.contentName));
+        return failure(Kind::NoGame, QStringLiteral("RetroArch at %1 no longer runs a game (GET_STATUS answered CONTENTLESS); nothing was read or written.")
+                                         .arg(address_.toString()));
+    if (const QString other = OtherGame(game_, status); !other.isEmpty())
+        return failure(Kind::OtherGame, QStringLiteral("RetroArch at %1 now runs %2; nothing was read or written. Open the running game again.")
+                                            .arg(address_.toString(), other));
     game_.playing = status.playing;
     return {};
 }
@@ -259,8 +287,8 @@ LiveOutcome RetroArchLink::readBytes(int offset, int count, QByteArray &bytes, Q
             *refusal = body;
             return {};
         }
-        return failure(Kind::NotUnderstood, QStringLiteral("RetroArch at %1 refused to read work RAM at %2: it answered \"%3\".")
-                                                .arg(address_.toString(), BusAddress(offset), Shown(answer)));
+        return failure(Kind::NotUnderstood, QStringLiteral("RetroArch at %1 refused %2 of work RAM at %3: it answered \"%4\".")
+                                                .arg(address_.toString(), CommandName(command), BusAddress(offset), Shown(answer)));
     }
     bytes = QByteArray::fromHex(body);
     return {};
@@ -280,18 +308,19 @@ LiveOutcome RetroArchLink::open()
     if (!asked.ok())
         return asked;
 
+    const QString versionText = QString::fromLatin1(version.trimmed());
     RetroArchGame status;
     bool contentless = false;
     asked = askStatus(status, contentless);
-    if (asked.kind == Kind::NoAnswer)
-        return failure(Kind::NotUnderstood, QStringLiteral("RetroArch %1 at %2 does not answer GET_STATUS: it is too old for Quernwick.")
-                                                .arg(QString::fromLatin1(version.trimmed()), address_.toString()));
+    if (asked.kind == Kind::LostConnection)
+        return statusUnanswered(versionText);
     if (!asked.ok())
         return asked;
     if (contentless)
-        return failure(Kind::NoGame, QStringLiteral("RetroArch at %1 runs no game: load the game in RetroArch first.").arg(address_.toString()));
+        return failure(Kind::NoGame, QStringLiteral("RetroArch at %1 runs no game (GET_STATUS answered CONTENTLESS): load the game in RetroArch first.")
+                                         .arg(address_.toString()));
     if (status.system != u"super_nes")
-        return failure(Kind::NotSnes, QStringLiteral("RetroArch at %1 runs \"%2\" for \"%3\", not a Super NES game.")
+        return failure(Kind::NotSnes, QStringLiteral("RetroArch at %1 runs \"%2\" for \"%3\" (GET_STATUS), not a Super NES game.")
                                           .arg(address_.toString(), status.contentName, status.system));
 
     // READ_CORE_RAM needs a RetroArch built with achievements; READ_CORE_MEMORY a core that
@@ -310,9 +339,24 @@ LiveOutcome RetroArchLink::open()
         return failure(Kind::NotUnderstood, QStringLiteral("RetroArch at %1 reads no work RAM of this core: READ_CORE_MEMORY answered \"%2\".")
                                                 .arg(address_.toString(), Shown(refusal)));
     game_ = status;
-    game_.version = QString::fromLatin1(version.trimmed());
+    game_.version = versionText;
     open_ = true;
     return {};
+}
+
+LiveOutcome RetroArchLink::statusUnanswered(const QString &version) const
+{
+    const QString waited = Seconds(timing_.answerMs * timing_.tries);
+    // Versions before 1.14 were never tried; one that does not know GET_STATUS is one of them.
+    if (QVersionNumber::fromString(version) < OldestKnownVersion)
+        return failure(Kind::NotUnderstood, QStringLiteral("RetroArch %1 at %2 answered VERSION, but nothing came back to GET_STATUS within %3: "
+                                                           "RetroArch %1 is too old for Quernwick, which needs %4 or later.")
+                                                .arg(version, address_.toString(), waited, OldestKnownVersion.toString()));
+    return failure(Kind::LostConnection, QStringLiteral("RetroArch %1 at %2 answered VERSION, but nothing came back to GET_STATUS within %3: "
+                                                        "RetroArch most likely stopped. RetroArch 1.20 and later crash on GET_STATUS when the "
+                                                        "running core has no core info file; RetroArch's Online Updater > \"Update Core Info "
+                                                        "Files\" prevents it.")
+                                             .arg(version, address_.toString(), waited));
 }
 
 LiveOutcome RetroArchLink::readWorkRam(QByteArray &workRam)
@@ -355,8 +399,8 @@ LiveOutcome RetroArchLink::writeRun(int offset, const QByteArray &bytes, QList<i
             if (!asked.ok())
                 return asked;
             if (IsRefusal(Body(answer, echo)))
-                return failure(Kind::NotUnderstood, QStringLiteral("RetroArch at %1 refused to write work RAM at %2: it answered \"%3\".")
-                                                        .arg(address_.toString(), BusAddress(offset), Shown(answer)));
+                return failure(Kind::NotUnderstood, QStringLiteral("RetroArch at %1 refused %2 of work RAM at %3: it answered \"%4\".")
+                                                        .arg(address_.toString(), CommandName(command), BusAddress(offset), Shown(answer)));
         }
         if (LiveOutcome read = readBytes(offset, int(bytes.size()), readBack); !read.ok())
             return read;
@@ -379,14 +423,16 @@ LiveOutcome RetroArchLink::bringTo(bool playing)
         if (!asked.ok())
             return asked;
         if (contentless)
-            return failure(Kind::NoGame, QStringLiteral("RetroArch at %1 no longer runs a game.").arg(address_.toString()));
+            return failure(Kind::NoGame, QStringLiteral("RetroArch at %1 no longer runs a game (GET_STATUS answered CONTENTLESS).").arg(address_.toString()));
         if (status.playing == playing) {
             game_.playing = playing;
             return {};
         }
         if (toggles == timing_.tries)
             return failure(playing ? Kind::NotResumed : Kind::NotPaused,
-                           QStringLiteral("RetroArch at %1 did not %2 the game.").arg(address_.toString(), playing ? u"resume" : u"pause"));
+                           QStringLiteral("RetroArch at %1 did not %2 the game: GET_STATUS still said %3 after %4 PAUSE_TOGGLE commands.")
+                               .arg(address_.toString(), playing ? u"resume" : u"pause", playing ? u"PAUSED" : u"PLAYING")
+                               .arg(toggles));
         if (LiveOutcome sent = send(QByteArrayLiteral("PAUSE_TOGGLE")); !sent.ok())
             return sent;
         // RetroArch takes the toggle at its next frame. One it has not shown within the
@@ -435,11 +481,11 @@ LiveOutcome RetroArchLink::writeWorkRam(const QByteArray &before, const QByteArr
             shown.append(BusAddress(differing[i]));
         if (differing.size() > shown.size())
             shown.append(QStringLiteral("and %1 more").arg(differing.size() - shown.size()));
-        result = failure(Kind::ChangedBack, QStringLiteral("After writing, %1 byte(s) of the game's memory read back different (at %2): "
-                                                           "the game put its own value back, or RetroArch refused the write "
-                                                           "(achievements' hardcore mode forbids writes).")
-                                                .arg(differing.size())
-                                                .arg(shown.join(QStringLiteral(", "))));
+        result = failure(Kind::ChangedBack, QStringLiteral("After %1, %2 byte(s) of the game's memory read back different with %3 (at %4): "
+                                                           "the game put its own value back.")
+                                                .arg(QString::fromLatin1(WriteCommandName(access_)), QString::number(differing.size()),
+                                                     QString::fromLatin1(ReadCommandName(access_)),
+                                                     shown.join(QStringLiteral(", "))));
         result.differingOffsets = differing;
     }
     if (!result.ok()) {

@@ -111,6 +111,9 @@ private:
     // Pauses or resumes the game with PAUSE_TOGGLE until GET_STATUS says it is so.
     LiveOutcome bringTo(bool playing);
     LiveOutcome failure(LiveOutcome::Kind kind, const QString &message) const;
+    // What it means that RetroArch answered VERSION and then not GET_STATUS: a version older
+    // than any the link knows, or (most likely) a RetroArch that crashed on GET_STATUS.
+    LiveOutcome statusUnanswered(const QString &version) const;
 
     RetroArchAddress address_;
     RetroArchTiming timing_;
@@ -119,4 +122,5 @@ private:
     RetroArchGame game_;
     MemoryAccess access_ = MemoryAccess::CoreRam;
     bool open_ = false;
+    bool answered_ = false;  // RetroArch answered something: a silence now is a lost connection
 };

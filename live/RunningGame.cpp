@@ -1,5 +1,7 @@
 #include "live/RunningGame.h"
 
+#include <atomic>
+
 LiveOutcome ReadRunningGame(RetroArchLink &link, StateBuffer &state)
 {
     QByteArray ram;
@@ -20,4 +22,18 @@ QString DescribeRunningGame(const RetroArchGame &game)
 QString RetroArchSubject(const RetroArchAddress &address)
 {
     return QStringLiteral("RetroArch at ") + address.toString();
+}
+
+QString HardcoreModeNotice()
+{
+    // Every RetroArch from 1.14 on turns it off at a write, and writes.
+    return QStringLiteral("A write into the running game turns RetroArch's achievements hardcore mode off, if it is on.");
+}
+
+std::optional<QString> HardcoreModeNoticeOnce()
+{
+    static std::atomic<bool> told = false;
+    if (told.exchange(true))
+        return std::nullopt;
+    return HardcoreModeNotice();
 }

@@ -188,6 +188,8 @@ QByteArray FakeRetroArch::answer(const QByteArray &datagram)
         return {};
     case Fault::CutShort:
         return reply.left(reply.size() - 4) + '\n';
+    case Fault::OneByteLong:
+        return reply.left(reply.size() - 1) + " 5A\n";
     case Fault::BadHex:
         return reply.left(reply.size() - 2) + "G\n";
     case Fault::OtherAddress:

@@ -18,8 +18,9 @@ public:
     // What goes wrong with the answers to (or, for commands that answer nothing, with) the
     // datagrams whose text starts with command, the first `times` times (-1: always). The
     // first trouble that matches and has times left counts; None lets a datagram through,
-    // so that a later trouble starts after it.
-    enum class Fault { None, Lost, CutShort, BadHex, OtherAddress };
+    // so that a later trouble starts after it. CutShort leaves the last byte off an answer,
+    // OneByteLong adds a byte to it.
+    enum class Fault { None, Lost, CutShort, OneByteLong, BadHex, OtherAddress };
     struct Trouble {
         QByteArray command;
         Fault fault = Fault::Lost;

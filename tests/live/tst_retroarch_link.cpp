@@ -24,6 +24,10 @@ using Trouble = FakeRetroArch::Trouble;
 Q_DECLARE_METATYPE(LiveOutcome::Kind)
 Q_DECLARE_METATYPE(QList<FakeRetroArch::Trouble>)
 
+// Where a test's troubles start.
+enum class Step { Open, Read, Write };
+Q_DECLARE_METATYPE(Step)
+
 namespace {
 
 constexpr int WramSize = 0x20000;
@@ -62,11 +66,14 @@ private slots:
     void open_data();
     void open();
     void nothingAnswersWithinItsTime();
+    void messagesNameTheCommand_data();
+    void messagesNameTheCommand();
     void read_data();
     void read();
     void write_data();
     void write();
     void writesOnlyChangedBytesInRuns();
+    void otherGameIsNeitherReadNorWritten_data();
     void otherGameIsNeitherReadNorWritten();
     void workRamOfAnotherSizeIsRefused();
     void documentNamesWhatTheGameKeptBack();
@@ -242,7 +249,10 @@ void TestRetroArchLink::open_data()
     QTest::newRow("status garbled") << game << false << true << true << v << QList<Trouble>{{"GET_STATUS", Fault::BadHex, -1}}
                                     << Kind::NotUnderstood << "" << false;
     QTest::newRow("status never answered") << game << false << true << true << v << QList<Trouble>{{"GET_STATUS", Fault::Lost, -1}}
-                                           << Kind::NotUnderstood << "" << false;
+                                           << Kind::LostConnection << "" << false;
+    QTest::newRow("status never answered by 1.13") << game << false << true << true << QByteArray("1.13.9\n")
+                                                   << QList<Trouble>{{"GET_STATUS", Fault::Lost, -1}} << Kind::NotUnderstood << ""
+                                                   << false;
 }
 
 void TestRetroArchLink::open()
@@ -294,6 +304,106 @@ void TestRetroArchLink::nothingAnswersWithinItsTime()
     QVERIFY2(outcome.message.contains(u"network_cmd_enable"), qPrintable(outcome.message));
 }
 
+// Each message names the command that went wrong. A RetroArch that answered VERSION and then
+// not GET_STATUS most likely crashed on it (1.20 and later do without the core's info file):
+// "too old" is only for a version before 1.14.
+void TestRetroArchLink::messagesNameTheCommand_data()
+{
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<bool>("readOnly");  // without achievements: WRITE_CORE_MEMORY refused
+    QTest::addColumn<QSet<int>>("kept");
+    QTest::addColumn<QList<Trouble>>("troubles");  // from the step on
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<LiveOutcome::Kind>("kind");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("notSaid");
+
+    const QByteArray v = "1.14.0\n";
+    const QSet<int> none;
+    const QStringList crash{"most likely stopped", "1.20 and later crash on GET_STATUS", R"(Online Updater > "Update Core Info Files")"};
+    QTest::newRow("VERSION unanswered") << v << false << none << QList<Trouble>{{"VERSION", Fault::Lost, -1}} << Step::Open << Kind::NoAnswer
+                                        << QStringList{"Nothing came back to VERSION from 127.0.0.1:", "within 0.3 seconds", "Network Commands"}
+                                        << QStringList{"too old"};
+    QTest::newRow("VERSION garbled") << QByteArray("hello\n") << false << none << QList<Trouble>{} << Step::Open << Kind::NotUnderstood
+                                     << QStringList{R"(answered VERSION with "hello")"} << QStringList{"too old"};
+    QTest::newRow("GET_STATUS unanswered by 1.14.0") << v << false << none << QList<Trouble>{{"GET_STATUS", Fault::Lost, -1}} << Step::Open
+                                                     << Kind::LostConnection
+                                                     << QStringList{"RetroArch 1.14.0 at 127.0.0.1:", "answered VERSION, but nothing came "
+                                                                    "back to GET_STATUS within 0.3 seconds"} + crash
+                                                     << QStringList{"too old"};
+    QTest::newRow("GET_STATUS unanswered by 1.20.0") << QByteArray("1.20.0\n") << false << none
+                                                     << QList<Trouble>{{"GET_STATUS", Fault::Lost, -1}} << Step::Open << Kind::LostConnection
+                                                     << QStringList{"RetroArch 1.20.0 at"} + crash << QStringList{"too old"};
+    QTest::newRow("GET_STATUS unanswered by 1.13.9") << QByteArray("1.13.9\n") << false << none
+                                                     << QList<Trouble>{{"GET_STATUS", Fault::Lost, -1}} << Step::Open << Kind::NotUnderstood
+                                                     << QStringList{"RetroArch 1.13.9 at", "nothing came back to GET_STATUS", "too old",
+                                                                    "1.14 or later"}
+                                                     << QStringList{"Core Info"};
+    QTest::newRow("GET_STATUS garbled") << v << false << none << QList<Trouble>{{"GET_STATUS", Fault::BadHex, -1}} << Step::Open
+                                        << Kind::NotUnderstood << QStringList{"answered GET_STATUS with"} << QStringList{"too old"};
+    QTest::newRow("READ_CORE_RAM unanswered at open") << v << false << none << QList<Trouble>{{"READ_CORE_RAM", Fault::Lost, -1}}
+                                                      << Step::Open << Kind::LostConnection
+                                                      << QStringList{"stopped answering: nothing came back to READ_CORE_RAM within"}
+                                                      << QStringList{"Is RetroArch running", "too old"};
+    QTest::newRow("GET_STATUS unanswered later") << v << false << none << QList<Trouble>{{"GET_STATUS", Fault::Lost, -1}} << Step::Read
+                                                 << Kind::LostConnection
+                                                 << QStringList{"stopped answering: nothing came back to GET_STATUS within"}
+                                                 << QStringList{"too old"};
+    QTest::newRow("READ_CORE_RAM one byte short") << v << false << none << QList<Trouble>{{"READ_CORE_RAM 0 ", Fault::CutShort, -1}}
+                                                  << Step::Read << Kind::NotUnderstood << QStringList{"answered READ_CORE_RAM with"}
+                                                  << QStringList{};
+    QTest::newRow("PAUSE_TOGGLE not taken") << v << false << none << QList<Trouble>{{"PAUSE_TOGGLE", Fault::Lost, -1}} << Step::Write
+                                            << Kind::NotPaused << QStringList{"did not pause the game", "PLAYING after 3 PAUSE_TOGGLE"}
+                                            << QStringList{};
+    QTest::newRow("WRITE_CORE_MEMORY refused") << v << true << none << QList<Trouble>{} << Step::Write << Kind::NotUnderstood
+                                               << QStringList{"refused WRITE_CORE_MEMORY of work RAM at 7E:"} << QStringList{};
+    QTest::newRow("written byte put back") << v << false << QSet<int>{0x00C41} << QList<Trouble>{} << Step::Write << Kind::ChangedBack
+                                           << QStringList{"After WRITE_CORE_RAM, 1 byte(s)", "different with READ_CORE_RAM (at 7E:0C41)"}
+                                           << QStringList{"hardcore"};
+}
+
+void TestRetroArchLink::messagesNameTheCommand()
+{
+    QFETCH(QByteArray, version);
+    QFETCH(bool, readOnly);
+    QFETCH(QSet<int>, kept);
+    QFETCH(QList<Trouble>, troubles);
+    QFETCH(Step, step);
+    QFETCH(LiveOutcome::Kind, kind);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, notSaid);
+
+    fake_->setVersionAnswer(version);
+    fake_->setAchievements(!readOnly);
+    fake_->setReadOnly(readOnly);
+    fake_->setKept(kept);
+    const auto link = this->link();
+    QByteArray workRam;
+    if (step != Step::Open) {
+        QVERIFY(link->open().ok());
+        QVERIFY(link->readWorkRam(workRam).ok());
+    }
+    for (const Trouble &trouble : troubles)
+        fake_->addTrouble(trouble);
+    LiveOutcome outcome;
+    switch (step) {
+    case Step::Open:
+        outcome = link->open();
+        break;
+    case Step::Read:
+        outcome = link->readWorkRam(workRam);
+        break;
+    case Step::Write:
+        outcome = link->writeWorkRam(workRam, ScatteredEdit(workRam));
+        break;
+    }
+    QCOMPARE(outcome.kind, kind);
+    for (const QString &words : said)
+        QVERIFY2(outcome.message.contains(words), qPrintable(outcome.message));
+    for (const QString &words : notSaid)
+        QVERIFY2(!outcome.message.contains(words), qPrintable(outcome.message));
+}
+
 void TestRetroArchLink::read_data()
 {
     QTest::addColumn<bool>("achievements");
@@ -311,6 +421,15 @@ void TestRetroArchLink::read_data()
                                             << Kind::NotUnderstood;
     QTest::newRow("READ_CORE_MEMORY cut short") << false << QList<Trouble>{{"READ_CORE_MEMORY 7e4000", Fault::CutShort, -1}}
                                                 << Kind::NotUnderstood;
+    // A byte more than asked, taken, would shift every later piece of work RAM.
+    QTest::newRow("one byte long once") << true << QList<Trouble>{{"READ_CORE_RAM 4000", Fault::OneByteLong, 1}} << Kind::Done;
+    QTest::newRow("always one byte long") << true << QList<Trouble>{{"READ_CORE_RAM 4000", Fault::OneByteLong, -1}}
+                                          << Kind::NotUnderstood;
+    QTest::newRow("READ_CORE_MEMORY one byte long once") << false << QList<Trouble>{{"READ_CORE_MEMORY 7e0000", Fault::OneByteLong, 1}}
+                                                         << Kind::Done;
+    QTest::newRow("READ_CORE_MEMORY always one byte long") << false
+                                                           << QList<Trouble>{{"READ_CORE_MEMORY 7fc000", Fault::OneByteLong, -1}}
+                                                           << Kind::NotUnderstood;
 }
 
 void TestRetroArchLink::read()
@@ -437,17 +556,39 @@ void TestRetroArchLink::writesOnlyChangedBytesInRuns()
     QCOMPARE(written, changed);
 }
 
+// The game is the same only when all three of what GET_STATUS names are: a patched or other
+// revision of the game keeps its content name and changes its CRC32.
+void TestRetroArchLink::otherGameIsNeitherReadNorWritten_data()
+{
+    QTest::addColumn<QByteArray>("content");  // before: super_nes,game,crc32=b248ebbe
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("another game") << QByteArray("super_nes,another,crc32=12345678") << R"("another" (GET_STATUS), not "game" as before)";
+    QTest::newRow("another content name") << QByteArray("super_nes,game2,crc32=b248ebbe") << R"("game2" (GET_STATUS), not "game" as before)";
+    QTest::newRow("another system") << QByteArray("snes_msu1,game,crc32=b248ebbe")
+                                    << R"("game" for "snes_msu1" (GET_STATUS), not for "super_nes" as before)";
+    QTest::newRow("another CRC32") << QByteArray("super_nes,game,crc32=b248ebbf")
+                                   << R"("game" with CRC32 b248ebbf (GET_STATUS), not b248ebbe as before)";
+}
+
 void TestRetroArchLink::otherGameIsNeitherReadNorWritten()
 {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, said);
+
     const auto link = this->link();
     QVERIFY(link->open().ok());
     QByteArray before;
     QVERIFY(link->readWorkRam(before).ok());
-    fake_->setContent("super_nes,another,crc32=12345678");
+    fake_->setContent(content);
     const qsizetype sentBefore = fake_->received().size();
 
     QByteArray workRam;
-    QCOMPARE(link->readWorkRam(workRam).kind, Kind::OtherGame);
+    const LiveOutcome read = link->readWorkRam(workRam);
+    QCOMPARE(read.kind, Kind::OtherGame);
+    QVERIFY2(read.message.contains(said), qPrintable(read.message));
+    // The game is named once, even when only its CRC32 changed.
+    QVERIFY2(read.message.count(u"\"game\"") <= 1, qPrintable(read.message));
     QCOMPARE(link->writeWorkRam(before, ScatteredEdit(before)).kind, Kind::OtherGame);
     QCOMPARE(fake_->received().mid(sentBefore), QList<QByteArray>(2, "GET_STATUS"));
     QCOMPARE(fake_->workRam(), before);

@@ -11,6 +11,7 @@
 #include "document/SaveStateDocument.h"
 #include "game/FieldAccess.h"
 #include "game/PartyValues.h"
+#include "live/RunningGame.h"
 #include "support/Dialogs.h"
 #include "support/rsEdit.h"
 #include "tests/support/WindowControl.h"
@@ -211,7 +212,10 @@ void TestRunningGame::commandLineEditsTheGame()
     const QByteArray before = workRam();
     const ProgramRun edit = RunTool(QUERNWICK_EDIT, {at(), QStringLiteral("gold=4243"), QStringLiteral("girl.name=wendy"),
                                                      QStringLiteral("candy=7")});
-    QCOMPARE(edit.err, QString());
+    // Told before it writes.
+    QCOMPARE(edit.err, QStringLiteral("quernwick-edit: RetroArch at 127.0.0.1:%1: A write into the running game turns "
+                                      "RetroArch's achievements hardcore mode off, if it is on.\n")
+                           .arg(game_->port()));
     QCOMPARE(edit.exitCode, 0);
     const PartyModel read = PartyModel::Read(AsState(before));
     QCOMPARE(edit.out, QStringLiteral("gold %1 -> 4243\ncandy %2 -> 7\ngirl.name %3 -> WENDY\n")
@@ -232,6 +236,12 @@ void TestRunningGame::commandLineEditsTheGame()
     const ProgramRun dump = RunTool(QUERNWICK_DUMP, {at()});
     QCOMPARE(dump.exitCode, 0);
     QVERIFY(dump.out.contains("\ngold 4243\n"));
+    // The form --help shows works: the address after a space.
+    QVERIFY(RunTool(QUERNWICK_DUMP, {QStringLiteral("--help")}).out.contains("  --retroarch <HOST:PORT> "));
+    const ProgramRun spaced = RunTool(QUERNWICK_DUMP, {QStringLiteral("--retroarch"), QStringLiteral("127.0.0.1:%1").arg(game_->port())});
+    QCOMPARE(spaced.err, QString());
+    QCOMPARE(spaced.exitCode, 0);
+    QVERIFY(spaced.out.contains("\ngold 4243\n"));
 }
 
 void TestRunningGame::refusedEditChangesNothing()
@@ -287,12 +297,24 @@ void TestRunningGame::windowOpensSavesAndReadsAgain()
     gold->setValue(999);
     gold->commit();
     QCOMPARE(ShownTitle(window), QStringLiteral("Quernwick - RetroArch: ") + RomName + "*");
+    // The first write of the session is preceded by what it does to hardcore mode.
+    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     window.findChild<QAction *>("mFileSave")->trigger();
-    QCOMPARE(MessageBox::takeShown().size(), 0);
+    const QList<MessageBox::Shown> told = MessageBox::takeShown();
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told[0].kind, MessageBox::Kind::Information);
+    QCOMPARE(told[0].text, QStringLiteral("A write into the running game turns RetroArch's achievements hardcore mode off, if it is on."));
     StateBuffer expected = AsState(before);
     PutField(expected, 999u, 0, GoldField);
     QCOMPARE(workRam(), BytesOf(expected));
     QCOMPARE(ShownTitle(window), QStringLiteral("Quernwick - RetroArch: ") + RomName);
+    // Once.
+    gold->setValue(998);
+    gold->commit();
+    window.findChild<QAction *>("mFileSave")->trigger();
+    QCOMPARE(MessageBox::takeShown().size(), 0);
+    PutField(expected, 998u, 0, GoldField);
+    QCOMPARE(workRam(), BytesOf(expected));
 
     // The game runs on: a return to the window reads it again.
     StateBuffer played = expected;
@@ -309,6 +331,8 @@ void TestRunningGame::windowOpensSavesAndReadsAgain()
 void TestRunningGame::lostConnectionKeepsTheEdits()
 {
     putTheGameInPlay();
+    // The hardcore-mode notice, told once a session, is not what this is about.
+    HardcoreModeNoticeOnce();
     TfmMain window;
     window.RunningGameAddress = game_->address().toString();
     DialogDriver<TdlgRunningGame> where([](TdlgRunningGame &dialog) { dialog.accept(); });
