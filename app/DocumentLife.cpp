@@ -65,14 +65,6 @@ QString AboutFile(const QString &message, const QString &path)
     return message + QStringLiteral("\n\n") + QDir::toNativeSeparators(path);
 }
 
-// What a message about the open document names: its file, or where its running game is.
-QString SubjectOf(const SaveStateDocument &document)
-{
-    if (document.isRunningGame())
-        return RetroArchSubject(document.runningGameAddress());
-    return document.path();
-}
-
 }  // namespace
 
 void TfmMain::ConnectCommands()
@@ -140,8 +132,8 @@ void TfmMain::SetCaption(const QString &caption)
 void TfmMain::EnableDocumentCommands(bool enabled)
 {
     mFileSave->setEnabled(enabled);
-    // A running game is saved into itself.
-    mFileSaveAs->setEnabled(enabled && !Document.isRunningGame());
+    // A running game is saved into itself, and a slot of the game's save into its file.
+    mFileSaveAs->setEnabled(enabled && Document.abilities().takesSaveAs);
     mFileReload->setEnabled(enabled);
     mGoodies->menuAction()->setEnabled(enabled);
 }
@@ -229,7 +221,7 @@ void TfmMain::reload()
     const LoadOutcome loaded = ReadDocument([this] { return Document.reload(); });
     if (loaded.result != LoadOutcome::Result::Loaded) {
         // The document stays as it was; the caption says Reloading until the next reading.
-        ShowLoadFailure(loaded, SubjectOf(Document), true);
+        ShowLoadFailure(loaded, Document.subject(), true);
         return;
     }
     ShowLoadedDocument(true);
@@ -303,7 +295,7 @@ void TfmMain::ShowLoadedDocument(bool reloading)
         PageControl1->setCurrentWidget(tsPartyInfo);
     LoadScreens();
     EnableDocumentCommands(true);
-    if (!Document.isRunningGame())
+    if (!Document.path().isEmpty())
         AddRecentFile(Document.path());
     ShowFormat();
     // A refusal told before is over.
@@ -327,7 +319,7 @@ bool TfmMain::save()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const SaveOutcome saved = Document.save(questions, PartyWrites::AsTheWindowSaves);
     QApplication::restoreOverrideCursor();
-    return FinishSave(saved, SubjectOf(Document));
+    return FinishSave(saved, Document.subject());
 }
 
 bool TfmMain::saveAs()
@@ -380,7 +372,7 @@ bool TfmMain::FinishSave(const SaveOutcome &saved, const QString &target)
         return false;
     case Result::WriteFailed:
         MessageBox::show(this, MessageBox::Kind::Error,
-                         AboutFile(Document.isRunningGame()
+                         AboutFile(Document.abilities().outsideChanges == OutsideChanges::GameRunsOn
                                        ? QStringLiteral("Couldn't write into the running game.  %1  The edits stay in "
                                                         "the window.")
                                              .arg(saved.detail)

@@ -30,7 +30,7 @@ void FileWatch::check()
     // or return to the program.
     if (!mayAsk_())
         return;
-    if (document_.isRunningGame()) {
+    if (document_.abilities().outsideChanges == OutsideChanges::GameRunsOn) {
         checkRunningGame();
         return;
     }

@@ -1,7 +1,10 @@
 // quernwick-dump: prints the format of a save state and every value of the party by the name
-// quernwick-edit writes it with, as text or as JSON; or, with --fields, every numbered field.
+// quernwick-edit writes it with, as text or as JSON; or, with --fields, every numbered field. Of
+// the game's own save, what each slot holds, or a slot's values as a state's.
 
 #include "RetroArchOption.h"
+#include "SlotOption.h"
+#include "document/GameSaveSlots.h"
 #include "game/FieldAccess.h"
 #include "game/PartyValues.h"
 #include "live/RunningGame.h"
@@ -22,6 +25,11 @@
 
 namespace {
 
+QString UnreadableReason()
+{
+    return QStringLiteral("cannot be read whole (locked, not a file, or changed while it was read)");
+}
+
 // Why the file can't be dumped; nothing when it can.
 std::optional<QString> Refusal(const QString &path, const StateReading &reading)
 {
@@ -29,7 +37,7 @@ std::optional<QString> Refusal(const QString &path, const StateReading &reading)
         return MissingFileReason(path);
     if (!reading.state) {
         if (reading.problem.kind == StateProblem::Kind::Unreadable)
-            return QStringLiteral("cannot be read whole (locked, not a file, or changed while it was read)");
+            return UnreadableReason();
         return reading.problem.message;
     }
     // The editor reads what no format claims as a ZSNES state, in case it holds the game; a
@@ -65,13 +73,39 @@ QJsonValue JsonOf(const PartyValue &value, const PartyModel &party)
     return QJsonValue(value.text(party));
 }
 
-QString ValuesJson(const StateBuffer &state, const QString &format)
+QJsonObject ValuesObject(const PartyModel &party)
 {
-    const PartyModel party = PartyModel::Read(state);
     QJsonObject values;
     for (const PartyValue &value : PartyValues())
         values.insert(value.name, JsonOf(value, party));
-    const QJsonObject root{{QStringLiteral("format"), format}, {QStringLiteral("values"), values}};
+    return values;
+}
+
+QString ValuesJson(const StateBuffer &state, const QString &format)
+{
+    const QJsonObject root{{QStringLiteral("format"), format},
+                           {QStringLiteral("values"), ValuesObject(PartyModel::Read(state))}};
+    return QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented));
+}
+
+// Every slot of the game's save: who is in the party with their levels and the gold, or empty.
+QString SlotsText(StateBytes save)
+{
+    QString text = QStringLiteral("format ") + FamilyName(StateFamily::GameSave) + u'\n';
+    for (const SlotSummary &slot : SummariseGameSave(save).perSlot)
+        text += QStringLiteral("slot %1 %2\n").arg(slot.slot + 1).arg(DescribeSlot(slot));
+    return text;
+}
+
+// Every slot's values, keyed by the slot's number; null for an empty slot.
+QString SlotsJson(StateBytes save)
+{
+    QJsonObject bySlot;
+    for (const SlotSummary &slot : SummariseGameSave(save).perSlot)
+        bySlot.insert(QString::number(slot.slot + 1),
+                      slot.taken ? QJsonValue(ValuesObject(slot.party)) : QJsonValue(QJsonValue::Null));
+    const QJsonObject root{{QStringLiteral("format"), FamilyName(StateFamily::GameSave)},
+                           {QStringLiteral("slots"), bySlot}};
     return QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
 
@@ -113,7 +147,9 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
         WordWrapped(QStringLiteral("Prints the format of a save state, or of the game running in RetroArch, and "
                                    "every value of the party, each by the name quernwick-edit takes (gold 123456), "
-                                   "as the editor reads them."),
+                                   "as the editor reads them. Of the game's own save (the battery file, .srm): "
+                                   "what each of its four slots holds (slot 2 RANDI level 21, gold 123456; slot 3 "
+                                   "empty), or with --slot N that slot's values as a save state's."),
                     79)
         + u'\n' + RetroArchOptionHelp());
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Prints JSON in place of text."));
@@ -121,8 +157,9 @@ int main(int argc, char *argv[])
                                     QStringLiteral("Prints every numbered field of the game's table, then who is in "
                                                    "the party and each one's status word, in place of the values."));
     const QCommandLineOption retroarch = RetroArchOption(QStringLiteral("Reads the game running in RetroArch"));
-    parser.addOptions({json, fields, retroarch});
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The save state to read."),
+    const QCommandLineOption slot = SlotOption(QStringLiteral("Reads slot N"));
+    parser.addOptions({json, fields, retroarch, slot});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The save state, or the game's save, to read."),
                                  QStringLiteral("FILE"));
     JoinRetroArchAddress(argc, argv);
     if (const std::optional<int> status = AnswerCommandLine(parser, argc, argv, {retroarch.names().first()}))
@@ -135,6 +172,21 @@ int main(int argc, char *argv[])
         return ReportBadUsage(argv[0], QStringLiteral("Missing FILE."));
     if (files.size() > (running ? 0 : 1))
         return ReportBadUsage(argv[0], QStringLiteral("Unexpected argument '%1'.").arg(files.last()));
+    std::optional<int> slotNumber;
+    if (parser.isSet(slot)) {
+        if (running)
+            return ReportBadUsage(argv[0], QStringLiteral("--slot reads a file, not the running game."));
+        slotNumber = ParseSlotNumber(parser.value(slot));
+        if (!slotNumber)
+            return ReportBadUsage(argv[0], QStringLiteral("--slot takes a number, not '%1'.").arg(parser.value(slot)));
+        if (*slotNumber < 1 || *slotNumber > GameSaveSlots)
+            return ReportRefusal(argv[0], files.first(), NoSuchSlot(*slotNumber));
+    }
+    const auto print = [&argv](const QString &text) {
+        const QByteArray bytes = text.toUtf8();
+        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+        return FinishStandardOutput(argv[0]) ? 0 : RefusedStatus;
+    };
 
     StateBuffer state;
     QString format;
@@ -150,8 +202,23 @@ int main(int argc, char *argv[])
         if (!read.ok())
             return ReportRefusal(argv[0], RetroArchSubject(*address), read.message);
         format = DescribeRunningGame(link.game());
+    } else if (const QString &path = files.first();
+               QFileInfo::exists(path) && (slotNumber || StateFileSize(path) == GameSaveSize)) {
+        const GameSaveFile save = ReadGameSaveFile(path);
+        if (save.problem)
+            return ReportRefusal(argv[0], path,
+                                 save.problem->kind == StateProblem::Kind::Unreadable ? UnreadableReason()
+                                                                                       : save.problem->message);
+        if (!slotNumber) {
+            if (parser.isSet(fields))
+                return ReportRefusal(argv[0], path, QStringLiteral("--fields reads one slot: give --slot N"));
+            return print(parser.isSet(json) ? SlotsJson(save.bytes) : SlotsText(save.bytes));
+        }
+        if (!TakenCopy(save.bytes, *slotNumber - 1))
+            return ReportRefusal(argv[0], path, EmptySlotMessage(*slotNumber - 1));
+        state = UnpackSlot(save.bytes, *slotNumber - 1);
+        format = state.format.describe();
     } else {
-        const QString &path = files.first();
         StateReading reading = ReadSaveState(path);
         if (const std::optional<QString> refused = Refusal(path, reading))
             return ReportRefusal(argv[0], path, *refused);
@@ -161,7 +228,5 @@ int main(int argc, char *argv[])
     const QString text = parser.isSet(fields)
                              ? (parser.isSet(json) ? FieldsJson(state, format) : FieldsText(state, format))
                              : (parser.isSet(json) ? ValuesJson(state, format) : ValuesText(state, format));
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
-    return FinishStandardOutput(argv[0]) ? 0 : RefusedStatus;
+    return print(text);
 }

@@ -1,8 +1,11 @@
-// quernwick-edit: changes values of the party in a save state from the command line, with the
-// window's checks, backup and all-or-nothing save, writing only the parts the edits changed.
+// quernwick-edit: changes values of the party in a save state, or in a slot of the game's own
+// save, from the command line, with the window's checks, backup and all-or-nothing save, writing
+// only the parts the edits changed; or puts a save state's party into a slot as a new save.
 
 #include "RetroArchOption.h"
+#include "SlotOption.h"
 #include "document/DocumentMessages.h"
+#include "document/GameSaveSlots.h"
 #include "document/SaveStateDocument.h"
 #include "game/PartyValues.h"
 #include "live/RunningGame.h"
@@ -16,6 +19,7 @@
 #include <cstdio>
 
 #include <optional>
+#include <variant>
 
 namespace {
 
@@ -96,6 +100,58 @@ std::optional<Edit> Split(const QString &text)
     return Edit{text, text.left(equals), text.mid(equals + 1)};
 }
 
+void Print(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+}
+
+// The slot an edit of the game's save changes: the one given, or, when none is, the only one
+// that holds a saved game; why not, when there is no such slot.
+std::variant<int, QString> SlotToEdit(StateBytes save, std::optional<int> given)
+{
+    if (given)
+        return TakenCopy(save, *given) ? std::variant<int, QString>(*given) : EmptySlotMessage(*given);
+    QStringList held;
+    int only = 0;
+    for (int slot = 0; slot < GameSaveSlots; ++slot) {
+        if (TakenCopy(save, slot)) {
+            held << QString::number(slot + 1);
+            only = slot;
+        }
+    }
+    if (held.size() == 1)
+        return only;
+    return QStringLiteral("it holds saved games in slots %1: give --slot N").arg(held.join(QStringLiteral(", ")));
+}
+
+// --from, --from-retroarch: the party of a save state, or of the running game, into the slot as
+// the game's own save routine would write it.
+int PutIntoSlot(const char *argv0, const QString &target, int slot, const QString &from,
+                const std::optional<RetroArchAddress> &game)
+{
+    const QString source = game ? RetroArchSubject(*game) : from;
+    if (!game && !QFileInfo::exists(from))
+        return ReportRefusal(argv0, from, MissingFileReason(from));
+    SaveStateDocument document;
+    const LoadOutcome loaded = game ? document.openRunningGame(*game) : document.open(from);
+    if (loaded.result != LoadOutcome::Result::Loaded)
+        return ReportRefusal(argv0, source, LoadRefusal(loaded));
+    EditQuestions questions;
+    const SaveOutcome saved = document.saveIntoGameSave(target, slot, questions, PartyWrites::ChangedValues);
+    if (saved.result == SaveOutcome::Result::OtherKind)
+        return ReportRefusal(argv0, target, saved.detail);
+    if (saved.result != SaveOutcome::Result::Saved)
+        return ReportRefusal(argv0, target, SaveRefusal(saved, questions));
+    // What the game will load from the slot now.
+    const GameSaveFile written = ReadGameSaveFile(target);
+    if (!written.problem)
+        Print(QStringLiteral("slot %1 %2\n")
+                  .arg(slot + 1)
+                  .arg(DescribeSlot(SummariseGameSave(written.bytes).perSlot[std::size_t(slot)])));
+    return FinishStandardOutput(argv0) ? 0 : RefusedStatus;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -105,24 +161,75 @@ int main(int argc, char *argv[])
         QStringLiteral("Changes values of the party in a save state and saves it as the editor does:\n"
                        "with a backup, all-or-nothing, and writing only the changed values. An edit\n"
                        "the editor would refuse stops the command with nothing written. With\n"
-                       "--retroarch, changes them in the game running in RetroArch.\n\n")
+                       "--retroarch, changes them in the game running in RetroArch.\n\n"
+                       "FILE may be the game's own save (the battery file, .srm): --slot N then says\n"
+                       "which of its four slots to change, and may be left out when only one holds a\n"
+                       "saved game. Both copies of the slot are written as the game writes them, with\n"
+                       "their checksum; nothing else in the file changes. With --from STATE (or\n"
+                       "--from-retroarch) and --slot N, writes the party of that save state (or of the\n"
+                       "running game) into slot N as the game's own save does, the save count and all;\n"
+                       "FILE may then be a new file.\n\n")
         + PartyValuesHelp().trimmed() + QStringLiteral("\n\n") + RetroArchOptionHelp());
     const QCommandLineOption goodies(QStringLiteral("goodies"),
                                      QStringLiteral("After the edits, do what the editor's Apply goodies does with "
                                                     "its first ticks: HP and MP to their maxima and every ailment "
                                                     "cured, for all three characters."));
     const QCommandLineOption retroarch = RetroArchOption(QStringLiteral("Changes the game running in RetroArch"));
-    parser.addOptions({goodies, retroarch});
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The save state to change."),
+    const QCommandLineOption slot = SlotOption(QStringLiteral("Changes slot N"));
+    const QCommandLineOption from(
+        QStringLiteral("from"),
+        QStringLiteral("With --slot, writes the party of this save state into the slot as a new save, after a "
+                       "backup of FILE; takes no EDIT."),
+        QStringLiteral("STATE"));
+    const QCommandLineOption fromRetroArch(
+        QStringLiteral("from-retroarch"),
+        QStringLiteral("The same as --from, from the game running in RetroArch at HOST:PORT, %1 when none is given.")
+            .arg(RetroArchAddress().toString()),
+        QStringLiteral("HOST:PORT"));
+    parser.addOptions({goodies, retroarch, slot, from, fromRetroArch});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The save state, or the game's save, to change."),
                                  QStringLiteral("FILE"));
     parser.addPositionalArgument(QStringLiteral("EDIT"), QStringLiteral("NAME=VALUE, with a name below."),
                                  QStringLiteral("EDIT..."));
     JoinRetroArchAddress(argc, argv);
-    if (const std::optional<int> status = AnswerCommandLine(parser, argc, argv, {retroarch.names().first()}))
+    if (const std::optional<int> status =
+            AnswerCommandLine(parser, argc, argv, {retroarch.names().first(), fromRetroArch.names().first()}))
         return *status;
     // Looking a host name up takes an application's thread pool.
     const QCoreApplication application(argc, argv);
     QStringList arguments = parser.positionalArguments();
+    std::optional<int> slotNumber;
+    if (parser.isSet(slot)) {
+        if (parser.isSet(retroarch))
+            return ReportBadUsage(argv[0], QStringLiteral("--slot changes a file, not the running game."));
+        slotNumber = ParseSlotNumber(parser.value(slot));
+        if (!slotNumber)
+            return ReportBadUsage(argv[0], QStringLiteral("--slot takes a number, not '%1'.").arg(parser.value(slot)));
+    }
+    if (parser.isSet(from) || parser.isSet(fromRetroArch)) {
+        if (parser.isSet(from) && parser.isSet(fromRetroArch))
+            return ReportBadUsage(argv[0], QStringLiteral("Give --from or --from-retroarch, not both."));
+        if (!slotNumber)
+            return ReportBadUsage(argv[0], QStringLiteral("--from needs --slot N: the slot to write."));
+        if (parser.isSet(retroarch) || parser.isSet(goodies))
+            return ReportBadUsage(argv[0], QStringLiteral("--from writes a whole slot: it takes no --retroarch or "
+                                                          "--goodies."));
+        if (arguments.isEmpty())
+            return ReportBadUsage(argv[0], QStringLiteral("Missing FILE."));
+        if (arguments.size() > 1)
+            return ReportBadUsage(argv[0], QStringLiteral("--from writes a whole slot: it takes no EDIT ('%1').")
+                                               .arg(arguments.at(1)));
+        std::optional<RetroArchAddress> game;
+        if (parser.isSet(fromRetroArch)) {
+            QString problem;
+            game = ParseRetroArchAddress(parser.value(fromRetroArch), &problem);
+            if (!game)
+                return ReportBadUsage(argv[0], problem);
+        }
+        if (*slotNumber < 1 || *slotNumber > GameSaveSlots)
+            return ReportRefusal(argv[0], arguments.first(), NoSuchSlot(*slotNumber));
+        return PutIntoSlot(argv[0], arguments.first(), *slotNumber - 1, parser.value(from), game);
+    }
     std::optional<RetroArchAddress> game;
     if (parser.isSet(retroarch)) {
         QString problem;
@@ -144,10 +251,28 @@ int main(int argc, char *argv[])
         edits << *edit;
     }
 
+    if (slotNumber && (*slotNumber < 1 || *slotNumber > GameSaveSlots))
+        return ReportRefusal(argv[0], path, NoSuchSlot(*slotNumber));
     if (!game && !QFileInfo::exists(path))
         return ReportRefusal(argv[0], path, MissingFileReason(path));
     SaveStateDocument document;
-    const LoadOutcome loaded = game ? document.openRunningGame(*game) : document.open(path);
+    LoadOutcome loaded;
+    if (game) {
+        loaded = document.openRunningGame(*game);
+    } else if (slotNumber || StateFileSize(path) == GameSaveSize) {
+        const GameSaveFile save = ReadGameSaveFile(path);
+        if (save.problem)
+            return ReportRefusal(argv[0], path,
+                                 save.problem->kind == StateProblem::Kind::Unreadable ? DocumentMessages::LoadFailed()
+                                                                                       : save.problem->message);
+        const std::variant<int, QString> chosen =
+            SlotToEdit(save.bytes, slotNumber ? std::optional(*slotNumber - 1) : std::nullopt);
+        if (const QString *why = std::get_if<QString>(&chosen))
+            return ReportRefusal(argv[0], path, *why);
+        loaded = document.openSlot(path, std::get<int>(chosen));
+    } else {
+        loaded = document.open(path);
+    }
     if (loaded.result != LoadOutcome::Result::Loaded)
         return ReportRefusal(argv[0], path, LoadRefusal(loaded));
 
@@ -206,8 +331,7 @@ int main(int argc, char *argv[])
     QString told;
     for (const PartyValue *value : changed)
         told += value->name + u' ' + value->text(read) + QStringLiteral(" -> ") + value->text(edited) + u'\n';
-    const QByteArray bytes = told.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+    Print(told);
     // Written, but with something left to do (the game still paused).
     if (!saved.detail.isEmpty())
         ReportRefusal(argv[0], path, saved.detail);

@@ -2,9 +2,8 @@
 
 #include "game/FieldAccess.h"
 #include "game/PartyValues.h"
-#include "live/RunningGame.h"
+#include "state/GameSave.h"
 
-#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -43,34 +42,9 @@ StateBuffer Written(const StateBuffer &state, const PartyModel &saved, const Par
     return written;
 }
 
-// What a read of a running game that failed means for the document.
-LoadOutcome Refused(const LiveOutcome &outcome)
+std::optional<FileTime> FileAgeOf(const DocumentSource &source)
 {
-    using Kind = LiveOutcome::Kind;
-    const bool unreadable = outcome.kind == Kind::NoAnswer || outcome.kind == Kind::LostConnection;
-    return {unreadable ? LoadOutcome::Result::Unreadable : LoadOutcome::Result::Unsupported, outcome.message};
-}
-
-std::variant<StateBuffer, LoadOutcome> ReadWorkRam(RetroArchLink &link)
-{
-    StateBuffer state;
-    if (const LiveOutcome read = ReadRunningGame(link, state); !read.ok())
-        return Refused(read);
-    return state;
-}
-
-// The work RAM of a game in play, as a file's state must hold one: the Boy in the party.
-std::variant<StateBuffer, LoadOutcome> ReadGameInPlay(RetroArchLink &link)
-{
-    std::variant<StateBuffer, LoadOutcome> read = ReadWorkRam(link);
-    if (const auto *state = std::get_if<StateBuffer>(&read); state && !IsCharacterPresent(*state, 0))
-        return LoadOutcome{LoadOutcome::Result::Unusable, {}};
-    return read;
-}
-
-QByteArray BytesOf(const StateBuffer &state)
-{
-    return QByteArray(reinterpret_cast<const char *>(state.bytes.data()), state.length());
+    return source.path().isEmpty() ? std::nullopt : FileAge(source.path());
 }
 
 }  // namespace
@@ -84,40 +58,53 @@ SaveStateDocument::~SaveStateDocument() = default;
 
 QString SaveStateDocument::title() const
 {
-    if (game_)
-        return QStringLiteral("RetroArch: ") + game_->game().contentName;
-    return QFileInfo(path_).fileName();
+    return source_ ? source_->title() : QString();
+}
+
+QString SaveStateDocument::subject() const
+{
+    return source_ ? source_->subject() : QString();
 }
 
 QString SaveStateDocument::describe() const
 {
-    if (game_)
-        return DescribeRunningGame(game_->game());
-    return isOpen() ? state_->format.describe() : QString();
+    return isOpen() ? source_->describe(*state_) : QString();
+}
+
+LoadOutcome SaveStateDocument::open(const QString &path)
+{
+    return load(SnapshotFileSource(path));
+}
+
+LoadOutcome SaveStateDocument::openSlot(const QString &path, int slot)
+{
+    return load(GameSaveSlotSource(path, slot));
 }
 
 LoadOutcome SaveStateDocument::openRunningGame(const RetroArchAddress &address, const RetroArchTiming &timing)
 {
     if (busy_)
         return {LoadOutcome::Result::Busy, {}};
-    const BusyWhile busy(busy_);
     auto link = std::make_unique<RetroArchLink>(address, timing);
-    if (const LiveOutcome opened = link->open(); !opened.ok())
-        return Refused(opened);
-    std::variant<StateBuffer, LoadOutcome> read = ReadGameInPlay(*link);
-    if (auto *refused = std::get_if<LoadOutcome>(&read))
-        return *refused;
-    game_ = std::move(link);
-    take(std::move(std::get<StateBuffer>(read)), QString(), std::nullopt);
-    return {LoadOutcome::Result::Loaded, {}};
+    LiveOutcome opened;
+    {
+        const BusyWhile busy(busy_);
+        opened = link->open();
+    }
+    if (!opened.ok()) {
+        using Kind = LiveOutcome::Kind;
+        const bool unreadable = opened.kind == Kind::NoAnswer || opened.kind == Kind::LostConnection;
+        return {unreadable ? LoadOutcome::Result::Unreadable : LoadOutcome::Result::Unsupported, opened.message};
+    }
+    return load(RunningGameSource(std::move(link)));
 }
 
 std::optional<PartyModel> SaveStateDocument::runningParty(QString *problem)
 {
-    if (!game_ || busy_)
+    if (!source_ || busy_ || source_->abilities().outsideChanges != OutsideChanges::GameRunsOn)
         return std::nullopt;
     const BusyWhile busy(busy_);
-    std::variant<StateBuffer, LoadOutcome> read = ReadWorkRam(*game_);
+    std::variant<StateBuffer, LoadOutcome> read = source_->read();
     if (auto *refused = std::get_if<LoadOutcome>(&read)) {
         if (problem)
             *problem = refused->message;
@@ -137,25 +124,11 @@ void SaveStateDocument::setParty(const PartyModel &party)
         emit modifiedChanged(isModified());
 }
 
-LoadOutcome SaveStateDocument::open(const QString &path)
-{
-    return load(path);
-}
-
 LoadOutcome SaveStateDocument::reload()
 {
     if (!isOpen())
         return {LoadOutcome::Result::Unreadable, {}};
-    if (!game_)
-        return load(path_);
-    if (busy_)
-        return {LoadOutcome::Result::Busy, {}};
-    const BusyWhile busy(busy_);
-    std::variant<StateBuffer, LoadOutcome> read = ReadGameInPlay(*game_);
-    if (auto *refused = std::get_if<LoadOutcome>(&read))
-        return *refused;
-    take(std::move(std::get<StateBuffer>(read)), QString(), std::nullopt);
-    return {LoadOutcome::Result::Loaded, {}};
+    return read(*source_);
 }
 
 void SaveStateDocument::close()
@@ -164,14 +137,25 @@ void SaveStateDocument::close()
     state_.reset();
     path_.clear();
     fileTime_.reset();
-    game_.reset();
+    source_.reset();
     saved_ = party_ = PartyModel();
     emit partyChanged();
     if (wasModified)
         emit modifiedChanged(false);
 }
 
-LoadOutcome SaveStateDocument::load(const QString &path)
+LoadOutcome SaveStateDocument::load(std::unique_ptr<DocumentSource> source)
+{
+    const LoadOutcome loaded = read(*source);
+    // The source read becomes the document's; until then the open one stays, edits and all.
+    if (loaded.result == LoadOutcome::Result::Loaded) {
+        source_ = std::move(source);
+        path_ = source_->path();
+    }
+    return loaded;
+}
+
+LoadOutcome SaveStateDocument::read(DocumentSource &source)
 {
     using Result = LoadOutcome::Result;
     if (busy_)
@@ -180,28 +164,21 @@ LoadOutcome SaveStateDocument::load(const QString &path)
 
     // Taken before the read, so that a rewrite during or just after it shows as a later time
     // and Save and the watch still notice it.
-    const std::optional<FileTime> time = FileAge(path);
-    StateReading reading = ReadSaveState(path);
-    if (!reading.state) {
-        switch (reading.problem.kind) {
-        // The system does not say why a file could not be read whole: the message is the window's.
-        case StateProblem::Kind::Unreadable: return {Result::Unreadable, {}};
-        case StateProblem::Kind::Damaged: return {Result::Damaged, reading.problem.message};
-        case StateProblem::Kind::Unsupported: return {Result::Unsupported, reading.problem.message};
-        }
-    }
-    if (!IsCharacterPresent(*reading.state, 0))
+    const std::optional<FileTime> time = FileAgeOf(source);
+    std::variant<StateBuffer, LoadOutcome> read = source.read();
+    if (auto *refused = std::get_if<LoadOutcome>(&read))
+        return *refused;
+    StateBuffer &state = std::get<StateBuffer>(read);
+    if (!IsCharacterPresent(state, 0))
         return {Result::Unusable, {}};
-    game_.reset();
-    take(std::move(*reading.state), path, time);
+    take(std::move(state), time);
     return {Result::Loaded, {}};
 }
 
-void SaveStateDocument::take(StateBuffer state, const QString &path, const std::optional<FileTime> &time)
+void SaveStateDocument::take(StateBuffer state, const std::optional<FileTime> &time)
 {
     const bool wasModified = isModified();
     state_ = std::move(state);
-    path_ = path;
     fileTime_ = time;
     saved_ = party_ = PartyModel::Read(*state_);
     emit partyChanged();
@@ -211,12 +188,12 @@ void SaveStateDocument::take(StateBuffer state, const QString &path, const std::
 
 SaveOutcome SaveStateDocument::save(SaveQuestions &questions, PartyWrites writes)
 {
-    if (game_)
-        return writeRunningGame();
+    if (source_ && source_->abilities().outsideChanges == OutsideChanges::GameRunsOn)
+        return writeGameThatRunsOn();
     return write(path_, true, questions, writes);
 }
 
-SaveOutcome SaveStateDocument::writeRunningGame()
+SaveOutcome SaveStateDocument::writeGameThatRunsOn()
 {
     using Result = SaveOutcome::Result;
     if (busy_)
@@ -224,45 +201,53 @@ SaveOutcome SaveStateDocument::writeRunningGame()
     const BusyWhile busy(busy_);
     // Only what was edited: the game has run on since it was read.
     const StateBuffer written = Written(*state_, saved_, party_, PartyWrites::ChangedValues);
-    const LiveOutcome outcome = game_->writeWorkRam(BytesOf(*state_), BytesOf(written));
-    using Kind = LiveOutcome::Kind;
-    if (outcome.kind == Kind::ChangedBack) {
+    SourceWrite result = source_->write(*state_, written, QString());
+    if (result.outcome.result == Result::ChangedBack) {
         // The game keeps some values to itself (it works them out every frame): which, is told
         // by what it holds now. The edits stay unsaved.
         const bool wasModified = isModified();
         const std::vector<const PartyValue *> edited = ChangedValues(saved_, party_);
-        std::variant<StateBuffer, LoadOutcome> read = ReadWorkRam(*game_);
         QStringList names;
-        if (auto *now = std::get_if<StateBuffer>(&read)) {
-            const PartyModel held = PartyModel::Read(*now);
+        if (result.now) {
+            const PartyModel held = PartyModel::Read(*result.now);
             for (const PartyValue *value : ChangedValues(held, party_))
                 if (std::find(edited.begin(), edited.end(), value) != edited.end())
                     names << value->name;
-            state_ = std::move(*now);
+            state_ = std::move(*result.now);
             saved_ = held;
         }
         if (isModified() != wasModified)
             emit modifiedChanged(isModified());
         return {Result::ChangedBack, names.join(QStringLiteral(", "))};
     }
-    if (!outcome.ok() && outcome.kind != Kind::NotResumed)
-        return {Result::WriteFailed, outcome.message};
-    take(written, QString(), std::nullopt);
+    if (result.outcome.result != Result::Saved)
+        return result.outcome;
+    take(std::move(*result.now), std::nullopt);
     // Written, but the game still paused: said beside the success.
-    return {Result::Saved, outcome.message};
+    return result.outcome;
 }
 
 SaveOutcome SaveStateDocument::saveAs(const QString &target, SaveQuestions &questions, PartyWrites writes)
 {
     if (busy_ || !isOpen())
         return {SaveOutcome::Result::Busy, {}};
-    if (game_)
-        return {SaveOutcome::Result::OtherKind, QStringLiteral("A running game is saved into itself.")};
     // A state goes only where its own emulator will look for one of its kind; asked again
     // right before the write, after every question.
-    if (std::optional<QString> what = refusesTarget(target))
+    if (std::optional<QString> what = source_->refusesTarget(*state_, target))
         return {SaveOutcome::Result::OtherKind, *what};
     return write(target, false, questions, writes);
+}
+
+bool SaveStateDocument::backUp(const QString &target, SaveQuestions &questions,
+                               std::optional<StateBackups::Copy> &copy)
+{
+    // What is on disk is copied before it is first overwritten, so the player can go back; the
+    // copy is kept only once the file is written.
+    if (backups_.isCovered(target))
+        return true;
+    QString reason;
+    copy = backups_.backUp(target, &reason);
+    return copy || questions.saveWithoutBackup(reason);
 }
 
 SaveOutcome SaveStateDocument::write(const QString &target, bool sameFile, SaveQuestions &questions,
@@ -286,7 +271,7 @@ SaveOutcome SaveStateDocument::write(const QString &target, bool sameFile, SaveQ
         return sameFile ? SaveOutcome{Result::Vanished, {}}
                         : SaveOutcome{Result::OtherKind, QStringLiteral("It no longer exists.")};
     if (!sameFile) {
-        if (std::optional<QString> what = refusesTarget(target))
+        if (std::optional<QString> what = source_->refusesTarget(*state_, target))
             return {Result::OtherKind, *what};
     }
     QString reason;
@@ -294,16 +279,55 @@ SaveOutcome SaveStateDocument::write(const QString &target, bool sameFile, SaveQ
         return {Result::WriteFailed, reason};
     const StateBuffer written = Written(*state_, saved_, party_, writes);
 
-    // What is on disk is copied before it is first overwritten, so the player can go back; the
-    // copy is kept only once the file is written.
     std::optional<StateBackups::Copy> copy;
-    if (!backups_.isCovered(target)) {
-        copy = backups_.backUp(target, &reason);
-        if (!copy && !questions.saveWithoutBackup(reason))
-            return {Result::Declined, {}};
+    if (source_->abilities().keepsBackups && !backUp(target, questions, copy))
+        return {Result::Declined, {}};
+    SourceWrite result = source_->write(*state_, written, target);
+    if (result.outcome.result != Result::Saved) {
+        if (copy)
+            backups_.discard(*copy);
+        return result.outcome;
     }
+    if (copy)
+        backups_.keep(*copy);
+    backups_.noteWritten(target);
+    path_ = source_->path();
+    take(std::move(*result.now), FileAge(target));
+    return result.outcome;
+}
+
+SaveOutcome SaveStateDocument::saveIntoGameSave(const QString &target, int slot, SaveQuestions &questions,
+                                                PartyWrites writes)
+{
+    using Result = SaveOutcome::Result;
+    if (busy_ || !isOpen())
+        return {Result::Busy, {}};
+    const BusyWhile busy(busy_);
+
+    // A battery never written is a new save, as a missing file is.
+    std::vector<std::uint8_t> save(std::size_t(GameSaveSize), 0);
+    const bool exists = FileAge(target).has_value();
+    if (exists) {
+        const GameSaveFile file = ReadGameSaveFile(target);
+        if (file.problem && !IsBlankBattery(file.bytes)) {
+            return {Result::OtherKind, file.problem->kind == StateProblem::Kind::Unreadable
+                                           ? QStringLiteral("It can't be read.")
+                                           : file.problem->message};
+        }
+        if (!file.problem)
+            save = file.bytes;
+    }
+    QString reason;
+    if (!CanWriteSaveState(target, &reason))
+        return {Result::WriteFailed, reason};
+    SaveIntoSlot(save, slot, Written(*state_, saved_, party_, writes));
+
+    std::optional<StateBackups::Copy> copy;
+    if (exists && !backUp(target, questions, copy))
+        return {Result::Declined, {}};
     reason.clear();
-    if (!WriteSaveState(target, written, &reason)) {
+    if (!WriteAllOrNothing(target, QByteArrayView(reinterpret_cast<const char *>(save.data()), qsizetype(save.size())),
+                           WriteAllBytes, true, &reason)) {
         if (copy)
             backups_.discard(*copy);
         return {Result::WriteFailed, reason};
@@ -311,28 +335,10 @@ SaveOutcome SaveStateDocument::write(const QString &target, bool sameFile, SaveQ
     if (copy)
         backups_.keep(*copy);
     backups_.noteWritten(target);
-    take(written, target, FileAge(target));
     return {Result::Saved, {}};
-}
-
-std::optional<QString> SaveStateDocument::refusesTarget(const QString &target) const
-{
-    const StateReading reading = ReadSaveState(target);
-    if (!reading.state) {
-        if (reading.problem.kind == StateProblem::Kind::Unreadable)
-            return QStringLiteral("It can't be read.");
-        return reading.problem.message;
-    }
-    const StateFormat &found = reading.state->format;
-    // Content no format claims is read as a ZSNES state; only one with the game in it is one.
-    if (found.version.isEmpty() && !IsCharacterPresent(*reading.state, 0))
-        return QStringLiteral("It holds no save state Quernwick knows.");
-    if (!SameKindOfState(state_->format, found))
-        return QStringLiteral("It holds a %1 state.").arg(found.describe());
-    return std::nullopt;
 }
 
 bool SaveStateDocument::isRewrittenAndWhole() const
 {
-    return isOpen() && !game_ && IsRewrittenAndWhole(path_, fileTime_);
+    return isOpen() && source_->isRewrittenAndWhole(fileTime_);
 }

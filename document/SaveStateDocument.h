@@ -1,9 +1,12 @@
 #pragma once
-// The open save state: its bytes, its file, the file's time when it was last read or written,
-// the party read from it with every edit made since, and the copies kept before it is
-// overwritten. Opening, reloading and saving happen here and say how they went; what to tell
-// the user, and when to ask, is for whoever holds the document (the window, quernwick-edit).
+// The open save state: its bytes, its source (a file, the running game, a slot of the game's
+// save), the file's time when it was last read or written, the party read from it with every
+// edit made since, and the copies kept before it is overwritten. Opening, reloading and saving
+// happen here and say how they went; what to tell the user, and when to ask, is for whoever
+// holds the document (the window, quernwick-edit).
 
+#include "document/DocumentOutcomes.h"
+#include "document/DocumentSource.h"
 #include "document/StateBackups.h"
 #include "game/PartyModel.h"
 #include "live/RetroArchLink.h"
@@ -14,39 +17,6 @@
 
 #include <memory>
 #include <optional>
-
-// How a load went.
-struct LoadOutcome {
-    enum class Result : std::uint8_t {
-        Loaded,
-        Unreadable,   // missing, locked, or changed while it was read; a running game that does not
-                      // answer (message says why)
-        Damaged,      // a known container whose layers do not hold together (message says how)
-        Unsupported,  // another emulator's state (message says which)
-        Unusable,     // no game in actual play: the Boy is not in the party
-        Busy,         // asked while another operation of the document was running
-    };
-    Result result = Result::Loaded;
-    QString message;
-};
-
-// How a save went. Whatever the result but Saved, neither the file nor the backup folder
-// was touched.
-struct SaveOutcome {
-    enum class Result : std::uint8_t {
-        Saved,
-        Declined,     // a question was answered No
-        Vanished,     // Save: the document's file no longer exists
-        OtherKind,    // Save As: the chosen file is no save state the open one can be written over
-                      // (detail: what it is, when it is a save state at all)
-        WriteFailed,  // detail: why, in the system's words (may be empty); for a running game,
-                      // in RetroArch's
-        ChangedBack,  // a running game put values back as they were: detail names them
-        Busy,
-    };
-    Result result = Result::Saved;
-    QString detail;
-};
 
 // What a save asks of the one who started it, in this order.
 class SaveQuestions {
@@ -68,9 +38,10 @@ enum class PartyWrites : std::uint8_t {
     ChangedValues,
 };
 
-// The document's source is a save-state file, or a game running in RetroArch whose work RAM is
-// read and written through RetroArch's network commands: then there is no file, no file time and
-// no backup, and a save writes only the values edited since the game was read.
+// The document's source is a save-state file, a slot of the game's battery save, or a game
+// running in RetroArch whose work RAM is read and written through RetroArch's network commands:
+// then there is no file, no file time and no backup, and a save writes only the values edited
+// since the game was read (DocumentSource.h: what each source can do).
 class SaveStateDocument : public QObject {
     Q_OBJECT
 public:
@@ -80,8 +51,11 @@ public:
     bool isOpen() const { return state_.has_value(); }
     // Only while a document is open: the bytes as last read or saved.
     const StateBuffer &state() const { return *state_; }
-    // The file that Save writes, Reload reads and the watch looks at; empty while none is open.
+    // The file that Save writes, Reload reads and the watch looks at; empty while none is open
+    // and for a running game.
     const QString &path() const { return path_; }
+    // What the open document's source can do; a file's abilities while none is open.
+    SourceAbilities abilities() const { return source_ ? source_->abilities() : SourceAbilities{}; }
     // The file's time when it was last read or written by us; none when it could not be had.
     const std::optional<FileTime> &fileTime() const { return fileTime_; }
     // True while an operation runs: the questions it asks are open.
@@ -105,14 +79,18 @@ public:
     // Reads the game running in RetroArch at the address and makes it the document, as open
     // does a file.
     LoadOutcome openRunningGame(const RetroArchAddress &address, const RetroArchTiming &timing = {});
-    bool isRunningGame() const { return game_ != nullptr; }
-    RetroArchAddress runningGameAddress() const { return game_ ? game_->address() : RetroArchAddress(); }
-    // What the document is, for the title and messages: the file's name, or "RetroArch: GAME".
+    // Reads slot (0 to 3) of the game's battery save in the file and makes it the document, as
+    // open does a state; an empty slot, or a file that is no save of the game, is refused
+    // (Unsupported, message says why).
+    LoadOutcome openSlot(const QString &path, int slot);
+    // What the document is, for the title: the file's name, "Game.srm, slot 2" or "RetroArch: GAME".
     QString title() const;
+    // Who a message about it names: its file, or where its running game is.
+    QString subject() const;
     // What its bytes are, in the words quernwick-dump uses.
     QString describe() const;
-    // The party the running game holds now, for the watch; nothing when it can't be read
-    // (problem says why).
+    // For a game that runs on: the party it holds now, for the watch; nothing when it can't be
+    // read (problem says why) or the document is no such game.
     std::optional<PartyModel> runningParty(QString *problem = nullptr);
     // Reads the document's file again, dropping the edits; a file that can't be opened leaves
     // the document as it was.
@@ -125,6 +103,12 @@ public:
     // Writes it over another existing save state of the same emulator and kind, which then
     // becomes the document's file. Until the write succeeds the document stays where it was.
     SaveOutcome saveAs(const QString &target, SaveQuestions &questions, PartyWrites writes);
+    // Puts the work RAM, with the party written into it, into slot (0 to 3) of the game's battery
+    // save at target as the game's own save routine would (a new save: the save count advances),
+    // after a backup of the file. Target may be missing, or a battery never written (all 0x00 or
+    // all 0xFF): it then becomes a new save with the other slots empty. Anything else that is no
+    // save of the game is refused (OtherKind, detail says why). The document stays as it was.
+    SaveOutcome saveIntoGameSave(const QString &target, int slot, SaveQuestions &questions, PartyWrites writes);
 
     // Whether someone else has written the document's file since we last read or wrote it,
     // and it now holds a whole state of its format.
@@ -137,13 +121,16 @@ signals:
     void modifiedChanged(bool modified);
 
 private:
-    LoadOutcome load(const QString &path);
-    SaveOutcome writeRunningGame();
+    // Reads the source and, when it holds a game in play, makes it the document's.
+    LoadOutcome load(std::unique_ptr<DocumentSource> source);
+    LoadOutcome read(DocumentSource &source);
+    SaveOutcome writeGameThatRunsOn();
     SaveOutcome write(const QString &target, bool sameFile, SaveQuestions &questions, PartyWrites writes);
-    // Why the target is no state the open one can be written over; none when it is one.
-    std::optional<QString> refusesTarget(const QString &target) const;
+    // Copies the file before it is overwritten unless that is done; false when the user declined
+    // to save without a copy.
+    bool backUp(const QString &target, SaveQuestions &questions, std::optional<StateBackups::Copy> &copy);
     // Sets what was read or written as the document's, and tells who listens what changed.
-    void take(StateBuffer state, const QString &path, const std::optional<FileTime> &time);
+    void take(StateBuffer state, const std::optional<FileTime> &time);
 
     std::optional<StateBuffer> state_;
     QString path_;
@@ -153,6 +140,5 @@ private:
     PartyModel party_;
     bool busy_ = false;
     StateBackups backups_;
-    // The running game, when the document is one.
-    std::unique_ptr<RetroArchLink> game_;
+    std::unique_ptr<DocumentSource> source_;
 };

@@ -12,6 +12,7 @@ QString FamilyName(StateFamily family)
     case StateFamily::Mesen2: return QStringLiteral("Mesen 2");
     case StateFamily::Ares: return QStringLiteral("ares");
     case StateFamily::Mednafen: return QStringLiteral("Mednafen");
+    case StateFamily::GameSave: return QStringLiteral("Secret of Mana save");
     }
     return {};
 }
@@ -32,6 +33,7 @@ QString StateFormat::describe() const
                + (compression == Compression::None ? QStringLiteral(", uncompressed") : QString());
     case StateFamily::Ares: named += QStringLiteral(", ") + variant; break;
     case StateFamily::Mednafen: named += u' ' + variant; break;
+    case StateFamily::GameSave: return FamilyName(family) + QStringLiteral(", ") + variant;
     }
     QStringList parts{named};
     if (compression == Compression::Gzip)
@@ -60,7 +62,8 @@ bool SameKindOfState(const StateFormat &open, const StateFormat &target)
     case StateFamily::RetroArch:  // each core reads the version it writes
     case StateFamily::Zsnes:
     case StateFamily::Ares:
-    case StateFamily::Mednafen: return open.version == target.version;
+    case StateFamily::Mednafen:
+    case StateFamily::GameSave: return open.version == target.version;
     }
     return false;
 }

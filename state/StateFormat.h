@@ -11,8 +11,9 @@
 
 struct RzipSource;
 
-// The emulators whose states we edit. A save writes a state only over one of its own family.
-enum class StateFamily : std::uint8_t { Zsnes, Snes9x, RetroArch, Mesen2, Ares, Mednafen };
+// The emulators whose states we edit, and a slot of the game's own battery save (state/GameSave.h).
+// A save writes a state only over one of its own family.
+enum class StateFamily : std::uint8_t { Zsnes, Snes9x, RetroArch, Mesen2, Ares, Mednafen, GameSave };
 
 // The outermost layer of a file, undone on reading and put back on writing. Mesen2: the state
 // data zlib-compressed behind Mesen 2's header.
@@ -45,16 +46,16 @@ struct StateFormat {
     // Which of the emulator's ways to lay out a state it is, where there are several: the
     // snes9x stream's signature ("#!s9xsnp", "#!snes9x"), RetroArch's core ("snes9x",
     // "bsnes-mercury Accuracy"), Mesen 2's format ("format 4"), ares's cartridge RAM ("8 KiB
-    // cartridge RAM"), Mednafen's module ("snes", "snes_faust").
+    // cartridge RAM"), Mednafen's module ("snes", "snes_faust"); the game save's slot ("slot 2").
     QString variant;
 
     // As a person reads it: "ZSNES V143", "snes9x 0012, gzip", "RetroArch snes9x 0011, rzip, RASTATE",
     // "RetroArch bsnes-mercury Balanced 27, rzip, RASTATE", "Mesen 2.1.1 SNES, format 4",
-    // "ares v126, 8 KiB cartridge RAM", "Mednafen 1.29 snes_faust, gzip".
+    // "ares v126, 8 KiB cartridge RAM", "Mednafen 1.29 snes_faust, gzip", "Secret of Mana save, slot 2".
     QString describe() const;
 };
 
-// "ZSNES", "snes9x", "RetroArch", "Mesen 2", "ares" or "Mednafen".
+// "ZSNES", "snes9x", "RetroArch", "Mesen 2", "ares", "Mednafen" or "Secret of Mana save".
 QString FamilyName(StateFamily family);
 
 // Whether a state read as `open` may be written where a state read as `target` lies: the

@@ -285,7 +285,7 @@ void TestRunningGame::windowOpensSavesAndReadsAgain()
     window.findChild<QAction *>("mFileOpenRunningGame")->trigger();
     QCOMPARE(where.failure(), QString());
     QCOMPARE(MessageBox::takeShown().size(), 0);
-    QVERIFY(window.document().isRunningGame());
+    QVERIFY(window.document().abilities().outsideChanges == OutsideChanges::GameRunsOn);
     QCOMPARE(ShownTitle(window), QStringLiteral("Quernwick - RetroArch: ") + RomName);
     const QString format = window.findChild<QLabel *>("labFormat")->text();
     QVERIFY2(format.startsWith("RetroArch 1.") && format.endsWith(" · super_nes · running game"), qPrintable(format));
@@ -338,7 +338,7 @@ void TestRunningGame::lostConnectionKeepsTheEdits()
     DialogDriver<TdlgRunningGame> where([](TdlgRunningGame &dialog) { dialog.accept(); });
     window.findChild<QAction *>("mFileOpenRunningGame")->trigger();
     QCOMPARE(where.failure(), QString());
-    QVERIFY(window.document().isRunningGame());
+    QVERIFY(window.document().abilities().outsideChanges == OutsideChanges::GameRunsOn);
     auto *gold = qobject_cast<TrsEdit *>(window.findControl("eGold"));
     gold->setValue(5);
     gold->commit();
