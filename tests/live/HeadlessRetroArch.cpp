@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUdpSocket>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 const QString RetroArchCore = QStringLiteral(QUERNWICK_LIBRETRO_DIR "/bsnes_mercury_performance_libretro.so");
 const QString RomName = QStringLiteral("wram-pages");
 const QString RomCrc32 = QStringLiteral("140678e7");
+const QString BatteryRomName = QStringLiteral("battery-copy");
 
 QByteArray FillPattern()
 {
@@ -39,17 +41,35 @@ quint16 FreeUdpPort()
     return probe.localPort();
 }
 
-QString MakeRom(const QString &folder, QString *error)
+QString FixturePath(const QString &relative)
 {
-    const QString rom = QDir(folder).filePath(RomName + QStringLiteral(".sfc"));
+    // The build names the one script; the other fixtures are its neighbours.
+    QDir fixtures = QFileInfo(QStringLiteral(QUERNWICK_MAKE_ROM)).absoluteDir();
+    fixtures.cdUp();
+    return fixtures.filePath(relative);
+}
+
+static QString RunRomScript(const QString &script, const QString &rom, QString *error)
+{
     QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral(QUERNWICK_MAKE_ROM), rom});
+    python.start(QStringLiteral("python3"), {script, rom});
     if (python.waitForFinished(30000) && python.exitCode() == 0)
         return rom;
     if (error)
-        *error = QStringLiteral("python3 make_rom.py failed: %1 %2")
-                     .arg(python.errorString(), QString::fromUtf8(python.readAllStandardError()));
+        *error = QStringLiteral("python3 %1 failed: %2 %3")
+                     .arg(script, python.errorString(), QString::fromUtf8(python.readAllStandardError()));
     return {};
+}
+
+QString MakeRom(const QString &folder, QString *error)
+{
+    return RunRomScript(QStringLiteral(QUERNWICK_MAKE_ROM), QDir(folder).filePath(RomName + QStringLiteral(".sfc")), error);
+}
+
+QString MakeBatteryRom(const QString &folder, QString *error)
+{
+    return RunRomScript(FixturePath(QStringLiteral("battery/make_rom.py")),
+                        QDir(folder).filePath(BatteryRomName + QStringLiteral(".sfc")), error);
 }
 
 HeadlessRetroArch::HeadlessRetroArch(const QString &folder, const QStringList &content)

@@ -2,7 +2,8 @@
 // A RetroArch of the tests' own: Debian's RetroArch, headless (null drivers, network commands on
 // a free port), in a process group of its own that is stopped whole at the end whatever happened;
 // with the project's own ROM, which make_rom.py writes and which fills work RAM with a known
-// pattern and then idles, or with no game at all.
+// pattern and then idles, or with no game at all. Its battery files are in FOLDER/saves,
+// named after the content (ROMNAME.srm): one put there before the start is the one it loads.
 
 #include "live/RetroArchLink.h"
 
@@ -14,6 +15,7 @@
 extern const QString RetroArchCore;
 extern const QString RomName;   // what RetroArch calls the content
 extern const QString RomCrc32;  // of the ROM make_rom.py writes
+extern const QString BatteryRomName;  // of the ROM battery/make_rom.py writes
 
 // What the ROM leaves in work RAM: 7E:hhll holds hh, 7F:hhll holds hh XOR FF.
 QByteArray FillPattern();
@@ -21,6 +23,10 @@ QString FirstDifference(const QByteArray &found, const QByteArray &expected);
 quint16 FreeUdpPort();
 // Writes the ROM into the folder with make_rom.py; its path, or why not in error.
 QString MakeRom(const QString &folder, QString *error);
+// The same with battery/make_rom.py, whose ROM copies battery RAM, as loaded, into work RAM.
+QString MakeBatteryRom(const QString &folder, QString *error);
+// A file among the test fixtures (tests/core/fixtures), by its path there.
+QString FixturePath(const QString &relative);
 
 // One RetroArch, headless, with network commands on a port of its own; content is the ROM to
 // run, or --menu for none. Its log goes to a file, so a full pipe never stops it.
