@@ -311,7 +311,7 @@ bool TfmMain::save()
     if (!CheckNames())
         return false;
     // Once a session, before the first write into a running game.
-    if (Document.isRunningGame() && Document.isModified()) {
+    if (Document.abilities().outsideChanges == OutsideChanges::GameRunsOn && Document.isModified()) {
         if (const std::optional<QString> notice = HardcoreModeNoticeOnce())
             MessageBox::show(this, MessageBox::Kind::Information, *notice, MessageBox::Buttons::Ok);
     }
