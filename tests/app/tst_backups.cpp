@@ -15,7 +15,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

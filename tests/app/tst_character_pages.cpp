@@ -8,7 +8,7 @@
 #include "tools/StateBuilder.h"
 
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -17,7 +17,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -18,7 +18,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <memory>

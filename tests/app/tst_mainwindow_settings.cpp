@@ -16,7 +16,7 @@
 #include <QLineEdit>
 #include <QLockFile>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>

@@ -7,7 +7,7 @@
 #include "tests/support/DialogQueue.h"
 #include "tools/StateBuilder.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

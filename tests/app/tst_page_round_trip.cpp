@@ -9,7 +9,7 @@
 #include "tests/support/DialogQueue.h"
 #include "tools/StateBuilder.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <utility>

@@ -18,7 +18,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolTip>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

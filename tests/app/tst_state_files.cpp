@@ -16,7 +16,7 @@
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

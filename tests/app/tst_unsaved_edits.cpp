@@ -21,7 +21,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>

@@ -15,7 +15,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMenu>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>

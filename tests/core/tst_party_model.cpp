@@ -6,7 +6,7 @@
 #include "game/PartyValues.h"
 #include "tools/StateBuilder.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <utility>

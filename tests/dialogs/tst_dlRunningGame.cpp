@@ -5,7 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 class TestDlgRunningGame : public QObject {
     Q_OBJECT

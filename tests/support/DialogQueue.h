@@ -6,7 +6,7 @@
 #include "support/Dialogs.h"
 
 #include <QStringList>
-#include <QtTest>
+#include <QTest>
 
 // Fails the current test when it left answers or file names queued, or when test mode
 // answered a box or file dialog nobody queued an answer for, naming each; empties all

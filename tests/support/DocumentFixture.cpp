@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 
