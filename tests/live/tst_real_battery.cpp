@@ -3,8 +3,8 @@
 // back when it quits. The project's ROM (battery/make_rom.py) copies battery RAM, as loaded,
 // to work RAM 7E:2000-3FFF, then adds one to battery byte 0x1FFE and writes
 // "QUERNWICK COPIED" at 7E:1FF0. The file given is battery/slot2-from-demo.srm: slots 1 and 2
-// hold the demo's party, saved in that order; every byte the game leaves alone holds its offset
-// mod 251.
+// hold the demo's party, saved in that order, slot 2's gold then edited; every byte the game
+// leaves alone holds its offset mod 251.
 // RetroArch missing is a failure, not a skip.
 
 #include "HeadlessRetroArch.h"
@@ -103,11 +103,12 @@ void TestRealBattery::loadsTheGivenBytes_data()
     QTest::newRow("slot 1: signature, checksum 37D2") << 0x000 << QByteArray::fromHex("c5d237");
     QTest::newRow("slot 1: its count 1, the file's 2, map, end signature") << 0x2B7 << QByteArray::fromHex("010221733a");
     QTest::newRow("past slot 1: offsets mod 251") << 0x2BC << QByteArray::fromHex("c6c7c8");
-    QTest::newRow("slot 2: signature, checksum 37D3") << 0x400 << QByteArray::fromHex("c5d337");
+    QTest::newRow("slot 2: signature, checksum 38A5") << 0x400 << QByteArray::fromHex("c5a538");
     QTest::newRow("slot 2: the Boy's name, RANDI") << 0x403 << QByteArray::fromHex("ac9ba89ea300");
-    QTest::newRow("slot 2: gold 123456") << 0x46D << QByteArray::fromHex("40e201");
+    QTest::newRow("slot 2: gold 654321, as edited") << 0x46D << QByteArray::fromHex("f1fb09");
     QTest::newRow("slot 2: counts 2 and 2, map, end signature") << 0x6B7 << QByteArray::fromHex("020221733a");
-    QTest::newRow("slot 2: the backup copy") << 0x1400 << QByteArray::fromHex("c5d337ac9ba89ea300");
+    QTest::newRow("slot 2: the backup copy") << 0x1400 << QByteArray::fromHex("c5a538ac9ba89ea300");
+    QTest::newRow("slot 2: the backup copy's gold") << 0x146D << QByteArray::fromHex("f1fb09");
     QTest::newRow("empty slot 3: offsets mod 251") << 0x800 << QByteArray::fromHex("28292a");
     QTest::newRow("0x1FFE as loaded, before the ROM's +1; slot last loaded") << 0x1FFE << QByteArray::fromHex("9e01");
 }
