@@ -4,6 +4,7 @@
 
 #include "RetroArchOption.h"
 #include "SlotOption.h"
+#include "document/DocumentMessages.h"
 #include "document/GameSaveSlots.h"
 #include "game/FieldAccess.h"
 #include "game/PartyValues.h"
@@ -13,7 +14,6 @@
 #include "support/Support.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,17 +33,19 @@ QString UnreadableReason()
 // Why the file can't be dumped; nothing when it can.
 std::optional<QString> Refusal(const QString &path, const StateReading &reading)
 {
-    if (!QFileInfo::exists(path))
-        return MissingFileReason(path);
+    if (!FileExists(path))
+        return MissingFileReason();
     if (!reading.state) {
         if (reading.problem.kind == StateProblem::Kind::Unreadable)
             return UnreadableReason();
         return reading.problem.message;
     }
-    // The editor reads what no format claims as a ZSNES state, in case it holds the game; a
-    // dump says what a file is, and this one is nothing it knows.
-    if (reading.state->format.version.isEmpty())
-        return QStringLiteral("no save state of an emulator Quernwick reads");
+    // What no format claims is read as a ZSNES state, as the editor reads it, when it holds the
+    // game; a dump says what a file is, and without the game this one is nothing it knows.
+    if (std::optional<QString> tooShort = DocumentMessages::TooShortForAnyState(*reading.state))
+        return tooShort;
+    if (reading.state->format.version.isEmpty() && !IsCharacterPresent(*reading.state, 0))
+        return QStringLiteral("holds no game of Secret of Mana in play");
     return std::nullopt;
 }
 
@@ -162,7 +164,8 @@ int main(int argc, char *argv[])
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The save state, or the game's save, to read."),
                                  QStringLiteral("FILE"));
     JoinRetroArchAddress(argc, argv);
-    if (const std::optional<int> status = AnswerCommandLine(parser, argc, argv, {retroarch.names().first()}))
+    if (const std::optional<int> status = AnswerCommandLine(parser, argc, argv, {retroarch.names().first()},
+                                                                     ArgumentBytes::AllKept))
         return *status;
     // Looking a host name up takes an application's thread pool.
     const QCoreApplication application(argc, argv);
@@ -203,7 +206,7 @@ int main(int argc, char *argv[])
             return ReportRefusal(argv[0], RetroArchSubject(*address), read.message);
         format = DescribeRunningGame(link.game());
     } else if (const QString &path = files.first();
-               QFileInfo::exists(path) && (slotNumber || StateFileSize(path) == GameSaveSize)) {
+               FileExists(path) && (slotNumber || StateFileSize(path) == GameSaveSize)) {
         const GameSaveFile save = ReadGameSaveFile(path);
         if (save.problem)
             return ReportRefusal(argv[0], path,

@@ -12,7 +12,6 @@
 #include "support/CommandLine.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -131,8 +130,8 @@ int PutIntoSlot(const char *argv0, const QString &target, int slot, const QStrin
                 const std::optional<RetroArchAddress> &game)
 {
     const QString source = game ? RetroArchSubject(*game) : from;
-    if (!game && !QFileInfo::exists(from))
-        return ReportRefusal(argv0, from, MissingFileReason(from));
+    if (!game && !FileExists(from))
+        return ReportRefusal(argv0, from, MissingFileReason());
     SaveStateDocument document;
     const LoadOutcome loaded = game ? document.openRunningGame(*game) : document.open(from);
     if (loaded.result != LoadOutcome::Result::Loaded)
@@ -193,7 +192,8 @@ int main(int argc, char *argv[])
                                  QStringLiteral("EDIT..."));
     JoinRetroArchAddress(argc, argv);
     if (const std::optional<int> status =
-            AnswerCommandLine(parser, argc, argv, {retroarch.names().first(), fromRetroArch.names().first()}))
+            AnswerCommandLine(parser, argc, argv, {retroarch.names().first(), fromRetroArch.names().first()},
+                              ArgumentBytes::AllKept))
         return *status;
     // Looking a host name up takes an application's thread pool.
     const QCoreApplication application(argc, argv);
@@ -253,8 +253,8 @@ int main(int argc, char *argv[])
 
     if (slotNumber && (*slotNumber < 1 || *slotNumber > GameSaveSlots))
         return ReportRefusal(argv[0], path, NoSuchSlot(*slotNumber));
-    if (!game && !QFileInfo::exists(path))
-        return ReportRefusal(argv[0], path, MissingFileReason(path));
+    if (!game && !FileExists(path))
+        return ReportRefusal(argv[0], path, MissingFileReason());
     SaveStateDocument document;
     LoadOutcome loaded;
     if (game) {

@@ -1,6 +1,19 @@
 #include "document/DocumentMessages.h"
 
+#include "game/FieldAccess.h"
+
 namespace DocumentMessages {
+
+std::optional<QString> TooShortForAnyState(const StateBuffer &state)
+{
+    // Every emulator's plain state holds the whole of the console's 128 KiB of work RAM, ZSNES's
+    // after its header.
+    constexpr std::int32_t SmallestState = WramFileOffset + 0x20000;
+    if (!state.format.version.isEmpty() || IsCharacterPresent(state, 0) || state.length() >= SmallestState)
+        return std::nullopt;
+    return QStringLiteral("too short for a save state of any emulator Quernwick reads (%1 bytes)")
+        .arg(state.length());
+}
 
 QString LoadFailed()
 {

@@ -3,12 +3,20 @@
 // Where a message has more than one line, the caller says what joins them: the window's boxes
 // keep the lines, a command line puts them on one.
 
+#include "state/StateBuffer.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace DocumentMessages {
 
 // A file that could not be read whole.
 QString LoadFailed();
+// Content no emulator's format claims, read as a ZSNES state, without the game in play: why it is
+// no state of any emulator, when it is too short for one; none when it may be a state taken too
+// early in the game (its header lost), or holds the game.
+std::optional<QString> TooShortForAnyState(const StateBuffer &state);
 // A state without the game in actual play (the Boy is not yet in the party).
 QString Unusable(const QString &lineBreak);
 // Save: the document's file is gone.

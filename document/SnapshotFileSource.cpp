@@ -1,6 +1,7 @@
 // A save-state file of any emulator Quernwick reads: backed up before a save, watched for the
 // emulator rewriting it, and written by Save As over another state of its kind.
 
+#include "document/DocumentMessages.h"
 #include "document/DocumentSource.h"
 
 #include "game/FieldAccess.h"
@@ -23,8 +24,11 @@ public:
     {
         using Result = LoadOutcome::Result;
         StateReading reading = ReadSaveState(path_);
-        if (reading.state)
+        if (reading.state) {
+            if (std::optional<QString> what = DocumentMessages::TooShortForAnyState(*reading.state))
+                return LoadOutcome{Result::Unsupported, *what};
             return std::move(*reading.state);
+        }
         switch (reading.problem.kind) {
         // The system does not say why a file could not be read whole: the message is the window's.
         case StateProblem::Kind::Unreadable: return LoadOutcome{Result::Unreadable, {}};

@@ -43,25 +43,33 @@ constexpr int NamesTried = 100;
 // The same file however it was named.
 QString Key(const QString &path)
 {
+#ifdef Q_OS_UNIX
+    // By the name's bytes, which QFileInfo would not keep.
+    namespace fs = std::filesystem;
+    const fs::path file = FileSystemPath(path);
+    std::error_code error;
+    const fs::path canonical = fs::canonical(file, error);
+    if (!error)
+        return PathFromBytes(canonical.native());
+    return PathFromBytes(fs::absolute(file, error).lexically_normal().native());
+#else
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+#endif
 }
 
 QString TagOfKey(const QString &key)
 {
-    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray hash = QCryptographicHash::hash(PathBytes(key), QCryptographicHash::Sha256);
     return QString::fromLatin1(hash.left(4).toHex());
 }
 
 QByteArray ReadAll(const QString &path, QString *reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (reason)
-            *reason = file.errorString();
+    QFile file;
+    if (!OpenExistingFile(file, path, QIODevice::ReadOnly, reason))
         return {};
-    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError && reason)
         *reason = file.errorString();
@@ -189,7 +197,7 @@ void Prune(const QString &folder, const QString &tag, std::vector<Copied> copies
         QFile::remove(QDir(folder).filePath(copies[k].name));
 }
 
-// Index lines are "TAG<tab>PATH": the path in UTF-8 with native separators, and every byte
+// Index lines are "TAG<tab>PATH": the path's bytes with native separators, and every byte
 // below a space, DEL and % written as %XX, so that any path stays on one line.
 QByteArray Escaped(const QByteArray &bytes)
 {
@@ -206,7 +214,7 @@ QByteArray Escaped(const QByteArray &bytes)
 
 QByteArray IndexLine(const QString &key)
 {
-    return TagOfKey(key).toLatin1() + '\t' + Escaped(QDir::toNativeSeparators(key).toUtf8());
+    return TagOfKey(key).toLatin1() + '\t' + Escaped(PathBytes(QDir::toNativeSeparators(key)));
 }
 
 // Whether the line may name a file that still has copies: its tag is one of theirs. Asked of
@@ -223,7 +231,7 @@ bool HasTagOf(QByteArrayView line, const QSet<uint> &tagsWithCopies)
 bool IsWhole(const QByteArray &line)
 {
     const QByteArray path = QByteArray::fromPercentEncoding(line.mid(9));
-    return IndexLine(QDir::fromNativeSeparators(QString::fromUtf8(path))) == line;
+    return IndexLine(QDir::fromNativeSeparators(PathFromBytes(path))) == line;
 }
 
 enum class IndexOpening { Opened, NotAFile, Failed };
@@ -408,7 +416,7 @@ QString StateBackups::BackupName(const QString &path, const QDateTime &when, int
     const QString stamp = when.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     const QString ending = u'.' + Tag(path) + u'.' + stamp + (copy > 0 ? u'-' + QString::number(copy) : QString())
                            + QStringLiteral(".bak");
-    return Shortened(QFileInfo(path).fileName(), LongestName - ending.toUtf8().size()) + ending;
+    return Shortened(ReadablePath(QFileInfo(path).fileName()), LongestName - ending.toUtf8().size()) + ending;
 }
 
 std::optional<StateBackups::Copy> StateBackups::backUp(const QString &path, QString *reason)

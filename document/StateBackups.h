@@ -3,10 +3,11 @@
 // player can always go back. A file is copied before the first save over it in a run, and
 // again whenever someone else has written it since; the newest copies of each file are kept.
 //
-// Each file has copies of its own: a copy's name holds the file's name and a tag made from its
-// full path ("Game.zst.1a2b3c4d.20261214-093000-125.bak"), and the folder's index.txt says which
-// file each tag stands for, one line per file. A copy is made before the save writes and kept
-// once it has written; a save that writes nothing leaves the folder as it was.
+// Each file has copies of its own: a copy's name holds the file's name (a byte of it that is no
+// UTF-8 as \xFF) and a tag made from its full path ("Game.zst.1a2b3c4d.20261214-093000-125.bak"),
+// and the folder's index.txt says which file each tag stands for, one line per file. A copy is
+// made before the save writes and kept once it has written; a save that writes nothing leaves
+// the folder as it was.
 //
 // Nothing in the folder is written through a symbolic link: a copy takes a name nothing holds
 // yet, and the index is opened without following a link. The index is read line by line and

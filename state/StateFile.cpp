@@ -9,8 +9,12 @@
 
 namespace {
 
-StateReading Unreadable()
+StateReading Unreadable(const QString &path)
 {
+    // A folder can be read no better later: it is no file at all.
+    std::error_code error;
+    if (std::filesystem::is_directory(FileSystemPath(path), error))
+        return {std::nullopt, {StateProblem::Kind::Unsupported, QStringLiteral("a folder, not a file")}, std::nullopt};
     return {std::nullopt, {StateProblem::Kind::Unreadable, QStringLiteral("The file can't be read.")}, std::nullopt};
 }
 
@@ -20,16 +24,16 @@ StateReading ReadSaveState(const QString &path)
 {
     const std::int32_t size = StateFileSize(path);
     if (size < 0)
-        return Unreadable();
+        return Unreadable(path);
     StateBuffer file;
     try {
         file = StateBuffer(size);
     } catch (const std::bad_alloc &) {
         // A file far larger than any save state: as unreadable as a locked one.
-        return Unreadable();
+        return Unreadable(path);
     }
     if (!LoadStateFile(path, file))
-        return Unreadable();
+        return Unreadable(path);
     return DecodeState(std::move(file.bytes));
 }
 
@@ -56,21 +60,16 @@ bool CanWriteSaveState(const QString &path, QString *reason)
 {
     // Opened for writing as it stands, nothing written: the system answers for whoever runs us,
     // as it will for the write.
-    QFile file(path);
-    if (!file.exists() || file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+    std::error_code error;
+    if (!std::filesystem::exists(FileSystemPath(path), error))
+        return true;
+    QFile file;
+    QString why;
+    if (OpenExistingFile(file, path, QIODevice::ReadWrite, &why))
         return true;
     if (reason)
-        *reason = QStringLiteral("Existing file %1 is not writable: %2").arg(path, file.errorString());
+        *reason = QStringLiteral("Existing file %1 is not writable: %2").arg(ReadablePath(path), why);
     return false;
-}
-
-std::filesystem::path FileSystemPath(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
 }
 
 std::optional<FileTime> FileAge(const QString &path)

@@ -2,6 +2,7 @@
 // A save state's file: reading it whole and undoing its layers, writing it back in them,
 // its modification time, and whether someone else has rewritten it.
 
+#include "state/FileNames.h"
 #include "state/StateCodec.h"
 
 #include <QString>
@@ -11,11 +12,9 @@
 
 using FileTime = std::filesystem::file_time_type;
 
-// The path as the standard library's file functions take it, in the platform's encoding.
-std::filesystem::path FileSystemPath(const QString &path);
-
 // The whole file, read in one go and decoded; Unreadable when it could not be read whole
-// (missing, locked, not a regular file, changed while it was read, or too large to hold).
+// (missing, locked, not a regular file, changed while it was read, or too large to hold), and
+// Unsupported for a folder.
 StateReading ReadSaveState(const QString &path);
 // Replaces the file with the state in the layers it came in, all or nothing; in a folder
 // that can take no new file, writes over the file itself. On failure, reason says why in

@@ -23,7 +23,7 @@ QString StateFormat::describe() const
     switch (family) {
     case StateFamily::Zsnes:
         if (version.isEmpty())
-            return QStringLiteral("unrecognised, read as a ZSNES state");
+            return QStringLiteral("no header, read as a ZSNES state");
         break;
     case StateFamily::Snes9x: break;
     case StateFamily::RetroArch: named = FamilyName(family) + u' ' + variant + u' ' + version; break;

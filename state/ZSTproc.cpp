@@ -1,11 +1,13 @@
 #include "state/ZSTproc.h"
 #include "state/AllOrNothingWrite.h"
+#include "state/FileNames.h"
 #include "state/StateBytes.h"
 
 #include <QFile>
-#include <QFileInfo>
 
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 // This platform has no sharing modes, and we take no advisory locks instead: the emulator
 // takes none, so a lock would keep nobody out. A save replaces the whole file in one step,
@@ -46,7 +48,8 @@ bool WriteAt(StateBuffer &buffer, std::int32_t address, int width, std::uint32_t
 // Pipes and devices would block or have no length; a save state is a regular file.
 bool IsRegularFile(const QString &path)
 {
-    return QFileInfo(path).isFile();
+    std::error_code error;
+    return std::filesystem::is_regular_file(FileSystemPath(path), error);
 }
 
 }  // namespace
@@ -55,8 +58,8 @@ bool LoadStateFile(const QString &path, StateBuffer &buffer)
 {
     if (!IsRegularFile(path))
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() != buffer.length())
+    QFile file;
+    if (!OpenExistingFile(file, path, QIODevice::ReadOnly) || file.size() != buffer.length())
         return false;
 
     char *const out = reinterpret_cast<char *>(buffer.bytes.data());
@@ -90,8 +93,8 @@ std::int32_t StateFileSize(const QString &path)
 {
     if (!IsRegularFile(path))
         return -1;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenExistingFile(file, path, QIODevice::ReadOnly))
         return -1;
     const qint64 size = file.size();
     if (size < 0 || size > std::numeric_limits<std::int32_t>::max())

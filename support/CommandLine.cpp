@@ -1,17 +1,32 @@
 #include "support/CommandLine.h"
 
+#include "state/FileNames.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
 QString CommandName(const char *argv0)
 {
     return QFileInfo(QString::fromLocal8Bit(argv0)).fileName();
+}
+
+QString Argument(const char *given, ArgumentBytes bytes)
+{
+#ifdef Q_OS_UNIX
+    if (bytes == ArgumentBytes::AllKept)
+        return PathFromBytes(given);
+#else
+    Q_UNUSED(bytes);
+#endif
+    return QString::fromLocal8Bit(given);
 }
 
 }  // namespace
@@ -36,7 +51,7 @@ void TakeQtApplicationOptions(QCommandLineParser &parser)
 }
 
 std::optional<int> AnswerCommandLine(QCommandLineParser &parser, int &argc, char **argv,
-                                     const QStringList &bareOptions)
+                                     const QStringList &bareOptions, ArgumentBytes bytes)
 {
     // Our own help option: Qt's adds --help-all for Qt's options, which are not taken here.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
@@ -46,7 +61,7 @@ std::optional<int> AnswerCommandLine(QCommandLineParser &parser, int &argc, char
 
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
+        const QString argument = Argument(argv[i], bytes);
         const bool bare = argument.startsWith(QLatin1String("--")) && bareOptions.contains(argument.mid(2));
         arguments << (bare ? argument + u'=' : argument);
     }
@@ -70,13 +85,13 @@ int ReportBadUsage(const char *argv0, const QString &problem)
     const QString name = CommandName(argv0);
     // Qt's own problems end in a full stop; ours may not.
     const QString sentence = problem.endsWith(u'.') ? problem : problem + u'.';
-    QTextStream(stderr) << name << ": " << sentence << " Try '" << name << " --help' for more information.\n";
+    QTextStream(stderr) << name << ": " << ReadablePath(sentence) << " Try '" << name << " --help' for more information.\n";
     return BadUsageStatus;
 }
 
 int ReportRefusal(const char *argv0, const QString &file, const QString &why)
 {
-    QTextStream(stderr) << CommandName(argv0) << ": " << file << ": " << why << '\n';
+    QTextStream(stderr) << CommandName(argv0) << ": " << ReadablePath(file) << ": " << ReadablePath(why) << '\n';
     return RefusedStatus;
 }
 
@@ -90,11 +105,13 @@ bool FinishStandardOutput(const char *argv0)
     return false;
 }
 
-QString MissingFileReason(const QString &path)
+bool FileExists(const QString &path)
 {
-    // File names are Unicode to Qt: bytes that are no UTF-8 are lost before the file is looked for.
-    if (path.contains(QChar::ReplacementCharacter))
-        return QStringLiteral("no such file; if it is there, its name is not valid UTF-8, which Quernwick "
-                              "can't open: rename it");
+    std::error_code error;
+    return std::filesystem::exists(FileSystemPath(path), error);
+}
+
+QString MissingFileReason()
+{
     return QStringLiteral("no such file");
 }

@@ -20,21 +20,25 @@ void TakeQtApplicationOptions(QCommandLineParser &parser);
 // with when the command line was answered here; nothing when the program goes on to its work.
 // An option named in bareOptions may also be given without its value ("--retroarch" as well
 // as "--retroarch=HOST:PORT"); its value is then empty.
+// How names on the command line are held: as Qt holds them, or every byte kept (FileNames.h) for
+// a program that takes every file it names only through the file functions that keep them.
+enum class ArgumentBytes : std::uint8_t { AsQtDecodes, AllKept };
 std::optional<int> AnswerCommandLine(QCommandLineParser &parser, int &argc, char **argv,
-                                     const QStringList &bareOptions = {});
+                                     const QStringList &bareOptions = {},
+                                     ArgumentBytes bytes = ArgumentBytes::AsQtDecodes);
 
 // Tells a usage error the parser cannot see (a wrong count of files) the way it tells its own.
 int ReportBadUsage(const char *argv0, const QString &problem);
 
-// Tells why the program refuses to go on with a file: "PROGRAM: FILE: why" on standard error.
-// Returns RefusedStatus.
+// Tells why the program refuses to go on with a file: "PROGRAM: FILE: why" on standard error,
+// a byte of a name that is no UTF-8 as \xFF. Returns RefusedStatus.
 int ReportRefusal(const char *argv0, const QString &file, const QString &why);
 
 // Flushes standard output; false, with the reason on standard error, when what was printed
 // could not all be written (a full disk, a closed pipe).
 bool FinishStandardOutput(const char *argv0);
 
-// Why a file named on the command line is not there: "no such file", or, for a name whose bytes
-// were not valid UTF-8 (and so came through as U+FFFD), that its name is what keeps it from
-// being opened.
-QString MissingFileReason(const QString &path);
+// Whether anything is at the path, looked for by its bytes.
+bool FileExists(const QString &path);
+// Why a file named on the command line is not there.
+QString MissingFileReason();

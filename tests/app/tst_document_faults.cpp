@@ -142,7 +142,7 @@ void TestDocumentFaults::saveAsRefusesWhatIsNoSaveState()
     } else {
         QCOMPARE(shown[0].kind, MessageBox::Kind::Error);
         QCOMPARE(shown[0].text, "Couldn't Save As: notes.txt is not a save state of the same emulator and kind as the "
-                                "open one (unrecognised, read as a ZSNES state).  Save As writes only into such a "
+                                "open one (no header, read as a ZSNES state).  Save As writes only into such a "
                                 "state.\nIt holds no save state Quernwick knows.");
         QCOMPARE(DocumentFixture::readFile(chosen), target);
         QCOMPARE(f->window().document().path(), path);

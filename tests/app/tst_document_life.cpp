@@ -149,13 +149,15 @@ void TestDocumentLife::failedOpenKeepsTheDocument_data()
     const QByteArray open = "mFileOpen";
     QTest::newRow("Boy absent") << open << "Other.ZST" << std::optional(BytesOf(noBoy.buffer())) << warning << Unusable
                                 << true;
-    QTest::newRow("cut before the Boy's party flag") << open << "Other.ZST" << std::optional(demo.left(HoldsTheBoy - 1))
-                                                     << warning << Unusable << true;
-    QTest::newRow("empty file") << open << "Other.ZST" << std::optional(QByteArray("")) << warning << Unusable << true;
+    QTest::newRow("cut before the Boy's party flag")
+        << open << "Other.ZST" << std::optional(demo.left(HoldsTheBoy - 1)) << warning
+        << "too short for a save state of any emulator Quernwick reads (60435 bytes)" << true;
+    QTest::newRow("empty file") << open << "Other.ZST" << std::optional(QByteArray("")) << warning
+                                << "too short for a save state of any emulator Quernwick reads (0 bytes)" << true;
     QTest::newRow("missing file") << open << "Missing.ZST" << std::optional<QByteArray>() << information << LoadFailed
                                   << false;
-    QTest::newRow("a folder") << open << "Folder.ZST" << std::optional(QByteArray()) << information << LoadFailed
-                              << false;
+    QTest::newRow("a folder") << open << "Folder.ZST" << std::optional(QByteArray()) << warning
+                              << "a folder, not a file" << true;
     QTest::newRow("reload: Boy absent") << QByteArray("mFileReload") << "State.ZST"
                                         << std::optional(BytesOf(noBoy.buffer())) << warning << Unusable << true;
     QTest::newRow("reload: gone") << QByteArray("mFileReload") << "State.ZST" << std::optional<QByteArray>()

@@ -149,6 +149,7 @@ void TestDocument::loads_data()
     QTest::newRow("still being written") << RzipBeingWritten() << Load::Damaged;
     QTest::newRow("another emulator's") << QByteArray("BST1 and more") << Load::Unsupported;
     QTest::newRow("too early in the game") << TooEarly() << Load::Unusable;
+    QTest::newRow("too short for any state") << QByteArray("root:x:0:0\n") << Load::Unsupported;
 }
 
 void TestDocument::loads()

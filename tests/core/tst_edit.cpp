@@ -1,6 +1,7 @@
 // quernwick-edit, run as the user runs it: the bytes each edit changes, the edits it refuses
 // with nothing written, the files it won't open, compressed states and the backup.
 
+#include "game/FieldAccess.h"
 #include "tools/StateBuilder.h"
 #include "tools/StateFiles.h"
 #include "ProgramRun.h"
@@ -8,8 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -114,6 +120,8 @@ private slots:
     void compressedStates_data();
     void compressedStates();
     void backups();
+    void namesNotValidUtf8_data();
+    void namesNotValidUtf8();
 };
 
 void TestEdit::accepted_data()
@@ -292,6 +300,19 @@ void TestEdit::refusedFiles_data()
                              << "quernwick-edit: '=5' is no edit: an edit is NAME=VALUE." + usage;
     QTest::newRow("missing file") << QByteArray() << QStringList{"@", "gold=5"} << 1
                                   << "quernwick-edit: @: no such file\n";
+    // % is the file's folder.
+    QTest::newRow("a folder") << game << QStringList{"%", "gold=1"} << 1
+                              << "quernwick-edit: %: a folder, not a file\n";
+    QTest::newRow("text") << QByteArray("root:x:0:0\n") << QStringList{"@", "gold=5"} << 1
+                          << "quernwick-edit: @: too short for a save state of any emulator Quernwick reads (11 "
+                             "bytes)\n";
+    // Perhaps a state that lost its header, taken too early in the game.
+    QTest::newRow("no header, no game")
+        << QByteArray(WorkRamInZsnes + 0x20000, '\0') << QStringList{"@", "gold=5"} << 1
+        << "quernwick-edit: @: This SaveState either isn't from Secret of Mana or it was taken outside of actual "
+           "game-play.  If it is from Secret of Mana, then probably it's too early in the quest.  Play until the "
+           "Boy's information is visible. (just after the Boy-pulls-the-sword-from-the-stone scene)  Can't "
+           "Continue.\n";
     QTest::newRow("damaged") << StateFiles::KindNamed("snes9x 0012, gzip").make(Party(), false).left(20000)
                              << QStringList{"@", "gold=5"} << 1
                              << "quernwick-edit: @: This snes9x save state is damaged: its compressed data ends "
@@ -323,8 +344,8 @@ void TestEdit::refusedFiles()
     const QString path = dir.filePath("game.state");
     if (!content.isNull())
         Write(path, content);
-    const Run run = Edit(arguments.replaceInStrings("@", path), dir.filePath("data"));
-    QCOMPARE(run.err, message.replace("@", path));
+    const Run run = Edit(arguments.replaceInStrings("@", path).replaceInStrings("%", dir.path()), dir.filePath("data"));
+    QCOMPARE(run.err, message.replace("@", path).replace("%", dir.path()));
     QCOMPARE(run.exitCode, status);
     QCOMPARE(run.out, QString());
     QVERIFY(Read(path) == content);
@@ -391,6 +412,104 @@ void TestEdit::backups()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QString());
     QVERIFY(Read(path) == edited);
+}
+
+namespace {
+
+QByteArray ReadBytes(const std::filesystem::path &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return file ? QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(file), {})) : QByteArray();
+}
+
+void WriteBytes(const std::filesystem::path &path, const QByteArray &bytes)
+{
+    std::ofstream(path, std::ios::binary).write(bytes.constData(), bytes.size());
+}
+
+// Runs a tool on a file named by bytes that are no UTF-8: only a shell passes them as they are.
+Run RunOnBytes(const char *program, const QByteArray &path, const QStringList &arguments, const QString &dataHome)
+{
+    QByteArray octal;
+    for (const char byte : path)
+        octal += '\\' + QByteArray::number(quint8(byte), 8).rightJustified(3, '0');
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    return RunProgram(QStringLiteral("/bin/sh"),
+                      QStringList{"-c", "exec \"$0\" \"$(printf '" + QString::fromLatin1(octal) + "')\" \"$@\"",
+                                  QString::fromUtf8(program)}
+                          + arguments,
+                      environment);
+}
+
+}  // namespace
+
+// A name whose bytes are no UTF-8 is the file's own: both tools read and write that file, and the
+// file Qt's decoding of the name would have named, beside it, is left byte for byte as it was.
+void TestEdit::namesNotValidUtf8_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("readable");  // as the messages and the backup's name write it
+    QTest::addColumn<QString>("lookalike");  // what Qt makes of the name
+
+    QTest::newRow("a lone byte") << QByteArray("\xff.zst") << "\\xFF.zst" << QStringLiteral("\uFFFD.zst");
+    QTest::newRow("Latin-1") << QByteArray("caf\xe9.zs1") << "caf\\xE9.zs1" << QStringLiteral("caf\uFFFD.zs1");
+    QTest::newRow("an encoded surrogate, beside UTF-8")
+        << QByteArray("\xc3\xa9\xed\xa0\x80.zst") << "\u00e9\\xED\\xA0\\x80.zst"
+        << QStringLiteral("\u00e9\uFFFD\uFFFD\uFFFD.zst");
+}
+
+void TestEdit::namesNotValidUtf8()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, readable);
+    QFETCH(QString, lookalike);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    const std::filesystem::path file(std::string(folder + name));
+    // QTemporaryDir can't name it to remove it.
+    const auto removed = qScopeGuard([&file] { std::filesystem::remove(file); });
+    const std::filesystem::path other(std::string(folder + lookalike.toUtf8()));
+    const QByteArray original = StateFiles::Zsnes(Party(), false, false);
+    StateBuffer otherParty = Party();
+    PutField(otherParty, 777, 0, 57);
+    const QByteArray otherBytes = StateFiles::Zsnes(otherParty, false, false);
+    WriteBytes(file, original);
+    WriteBytes(other, otherBytes);
+    const QString data = dir.filePath("data");
+
+    const Run dumped = RunOnBytes(QUERNWICK_DUMP, folder + name, {}, data);
+    QCOMPARE(dumped.err, QString());
+    QVERIFY2(dumped.out.contains("\ngold 123456\n"), qPrintable(dumped.out));
+
+    const Run edited = RunOnBytes(QUERNWICK_EDIT, folder + name, {"gold=4242"}, data);
+    QCOMPARE(edited.err, QString());
+    QCOMPARE(edited.out, "gold 123456 -> 4242\n");
+    QCOMPARE(edited.exitCode, 0);
+    QCOMPARE(ReadBytes(file), Changed(original, WorkRamInZsnes, {{0xCC6A, QByteArray("\x92\x10\x00", 3)}}));
+    QCOMPARE(ReadBytes(other), otherBytes);
+    // The folder holds the two files alone: the new content took the old one's place.
+    QStringList files;
+    for (const auto &entry : std::filesystem::directory_iterator(std::string(folder)))
+        if (entry.is_regular_file())
+            files << QString::fromStdString(entry.path().filename().string());
+    QCOMPARE(files.size(), 2);
+
+    // The copy before the save is of this file, named from its bytes, and the index names it.
+    const QStringList copies = Backups(data);
+    QCOMPARE(copies.size(), 1);
+    QVERIFY2(copies.first().startsWith(readable + '.'), qPrintable(copies.first()));
+    QCOMPARE(Read(data + "/Quernwick/backups/" + copies.first()), original);
+    const QByteArray index = Read(data + "/Quernwick/backups/index.txt");
+    QVERIFY2(index.endsWith('\t' + folder + name + '\n'), index.constData());
+
+    // What is refused names the file as the messages write it.
+    const Run refused = RunOnBytes(QUERNWICK_EDIT, folder + name, {"gold=x"}, data);
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.err, "quernwick-edit: " + dir.path() + '/' + readable
+                              + ": gold=x: gold takes 0 to 9999999\n");
 }
 
 QTEST_GUILESS_MAIN(TestEdit)

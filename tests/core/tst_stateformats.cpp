@@ -348,7 +348,7 @@ void TestStateFormats::unknownContentIsReadAsZsnes()
     const QByteArray file = AsQByteArray(random.bytes);
     const StateReading reading = Decode(file);
     QVERIFY(reading.state);
-    QCOMPARE(reading.state->format.describe(), "unrecognised, read as a ZSNES state");
+    QCOMPARE(reading.state->format.describe(), "no header, read as a ZSNES state");
     QCOMPARE(reading.family, StateFamily::Zsnes);
     QCOMPARE(reading.state->wram.offset, WramFileOffset);
     QCOMPARE(ReadByteAt(*reading.state, 4000 - WramFileOffset), static_cast<std::uint8_t>(file[4000]));

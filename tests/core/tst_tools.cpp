@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -78,6 +79,7 @@ private slots:
     void dumpFields();
     void dumpFieldsJson();
     void dumpNamesTheFormat();
+    void dumpWithoutHeader();
     void dumpFailures_data();
     void dumpFailures();
     void dumpToAFullDisk();
@@ -210,6 +212,17 @@ void TestTools::dumpNamesTheFormat()
     }
 }
 
+// A ZSNES state whose header is gone is what the editor opens and saves: dumped, and named so.
+void TestTools::dumpWithoutHeader()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const Run run = Dump({Write(dir, "state.zst", HandSetState().replace(0, 28, QByteArray(28, '\0')))});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith("format no header, read as a ZSNES state\ngold 123456\n"), qPrintable(run.out));
+}
+
 // Whatever it refuses: one line on standard error, "quernwick-dump: FILE: why", and nothing on
 // standard output.
 void TestTools::dumpFailures_data()
@@ -221,12 +234,16 @@ void TestTools::dumpFailures_data()
 
     QTest::newRow("missing file") << QStringList{"@/file"} << QByteArray() << 1 << "no such file";
     QTest::newRow("missing file, JSON") << QStringList{"--json", "@/file"} << QByteArray() << 1 << "no such file";
-    QTest::newRow("folder") << QStringList{"@"} << QByteArray() << 1
-                            << "cannot be read whole (locked, not a file, or changed while it was read)";
+    QTest::newRow("folder") << QStringList{"@"} << QByteArray() << 1 << "a folder, not a file";
     QTest::newRow("empty file") << QStringList{"@/file"} << QByteArray("") << 1
-                                << "no save state of an emulator Quernwick reads";
+                                << "too short for a save state of any emulator Quernwick reads (0 bytes)";
     QTest::newRow("text") << QStringList{"@/file"} << QByteArray("root:x:0:0:root:/root:/bin/bash\n") << 1
-                          << "no save state of an emulator Quernwick reads";
+                          << "too short for a save state of any emulator Quernwick reads (32 bytes)";
+    QTest::newRow("a byte short of any state") << QStringList{"@/file"} << QByteArray(3091 + 0x20000 - 1, '\0') << 1
+                                               << "too short for a save state of any emulator Quernwick reads "
+                                                  "(134162 bytes)";
+    QTest::newRow("no header, no game") << QStringList{"@/file"} << QByteArray(3091 + 0x20000, '\0') << 1
+                                        << "holds no game of Secret of Mana in play";
     QTest::newRow("another emulator's") << QStringList{"@/file"} << QByteArray("BST1 and more") << 1
                                         << "This is a bsnes save state; Quernwick reads ZSNES, snes9x, RetroArch "
                                            "(snes9x and bsnes-mercury cores), Mesen 2 (SNES), ares v126 and Mednafen "
@@ -270,8 +287,8 @@ void TestTools::dumpToAFullDisk()
     QVERIFY(process.readAllStandardError().startsWith("quernwick-dump: standard output: "));
 }
 
-// A name whose bytes are not UTF-8 can't reach the file through Qt: the message says so, in
-// place of claiming there is no such file.
+// A name whose bytes are not UTF-8 is looked for by those bytes: the file is found and read,
+// and the message names it with the bytes written out.
 void TestTools::nameNotValidUtf8()
 {
     QTemporaryDir dir;
@@ -279,6 +296,9 @@ void TestTools::nameNotValidUtf8()
     const std::string latin1Name = "caf\xe9.zs1";
     std::ofstream(std::filesystem::path(dir.path().toStdString()) / latin1Name, std::ios::binary) << "ZSNES";
     QVERIFY(std::filesystem::exists(std::filesystem::path(dir.path().toStdString()) / latin1Name));
+    // QTemporaryDir can't name it to remove it.
+    const auto removed = qScopeGuard(
+        [&] { std::filesystem::remove(std::filesystem::path(dir.path().toStdString()) / latin1Name); });
 
     // Only a shell passes the name's bytes as they are.
     QProcess process;
@@ -287,8 +307,8 @@ void TestTools::nameNotValidUtf8()
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitCode(), 1);
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
-             QStringLiteral("quernwick-dump: caf\uFFFD.zs1: no such file; if it is there, its name is not valid "
-                            "UTF-8, which Quernwick can't open: rename it\n"));
+             QStringLiteral("quernwick-dump: caf\\xE9.zs1: too short for a save state of any emulator Quernwick "
+                            "reads (5 bytes)\n"));
 }
 
 void TestTools::makeDemo()
