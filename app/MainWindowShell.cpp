@@ -4,6 +4,7 @@
 
 #include "app/FileWatch.h"
 #include "app/RecentFiles.h"
+#include "app/StateFileFilter.h"
 
 #include "pages/CharacterPage.h"
 #include "pages/EquipmentPage.h"
@@ -87,17 +88,11 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent)
     CreatePageControl();
     ApplyShellStyle();
 
-    // The other emulators' states follow ZSNES's.
-    const QString otherStates = "|snes9x Save States|*.0??;*.1??;*.2??;*.3??;*.4??;*.5??;*.6??;*.7??;*.8??;*.9??;"
-                                "*.frz;*.oops|RetroArch Save States|*.state*|Mesen 2 Save States|*.mss|"
-                                "ares Save States|*.bs1;*.bs2;*.bs3;*.bs4;*.bs5;*.bs6;*.bs7;*.bs8;*.bs9|"
-                                "Mednafen Save States|*.mc0;*.mc1;*.mc2;*.mc3;*.mc4;*.mc5;*.mc6;*.mc7;*.mc8;*.mc9;"
-                                "*.mca|All Files|*";
     OpenDialog1.title = "Open ZSNES Save-State...";
-    OpenDialog1.filter = "ZSNES Save State Files|*.ZS?" + otherStates;
+    OpenDialog1.filter = StateFileFilter("ZSNES Save State Files");
     OpenDialog1.defaultExt = "*.ZS?";
     SaveDialog1.title = "Save ZST Save-State File...";
-    SaveDialog1.filter = "ZSNES Save-State Files|*.ZS?" + otherStates;
+    SaveDialog1.filter = StateFileFilter("ZSNES Save-State Files");
     SaveDialog1.defaultExt = "*.ZS?";
 
     Watch = new FileWatch(Document, this, [this] { return mFileReload->isEnabled() && !QuestionInFlight(); });

@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/StartUp.h"
+#include "state/FileFormats.h"
 #include "support/CommandLine.h"
 #include "support/Support.h"
 
@@ -13,8 +14,8 @@ int main(int argc, char *argv[])
     // they need no display and never show a window.
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        WordWrapped(QStringLiteral("Edits the save states ZSNES, snes9x, RetroArch, Mesen 2, ares and Mednafen "
-                                   "write while running Secret of Mana, and the game running in RetroArch."),
+        WordWrapped(QStringLiteral("Edits the party of Secret of Mana in the game running in RetroArch and in %1.")
+                        .arg(OpenedFilesInWords()),
                     79)
             .trimmed());
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The save state to open."),

@@ -9,6 +9,7 @@
 #include "game/FieldAccess.h"
 #include "game/PartyValues.h"
 #include "live/RunningGame.h"
+#include "state/FileFormats.h"
 #include "state/StateFile.h"
 #include "support/CommandLine.h"
 #include "support/Support.h"
@@ -151,7 +152,8 @@ int main(int argc, char *argv[])
                                    "every value of the party, each by the name quernwick-edit takes (gold 123456), "
                                    "as the editor reads them. Of the game's own save (the battery file, .srm): "
                                    "what each of its four slots holds (slot 2 RANDI level 21, gold 123456; slot 3 "
-                                   "empty), or with --slot N that slot's values as a save state's."),
+                                   "empty), or with --slot N that slot's values as a save state's. It reads %1.")
+                        .arg(OpenedFilesInWords()),
                     79)
         + u'\n' + RetroArchOptionHelp());
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Prints JSON in place of text."));

@@ -9,7 +9,9 @@
 #include "document/SaveStateDocument.h"
 #include "game/PartyValues.h"
 #include "live/RunningGame.h"
+#include "state/FileFormats.h"
 #include "support/CommandLine.h"
+#include "support/Support.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -168,6 +170,7 @@ int main(int argc, char *argv[])
                        "--from-retroarch) and --slot N, writes the party of that save state (or of the\n"
                        "running game) into slot N as the game's own save does, the save count and all;\n"
                        "FILE may then be a new file.\n\n")
+        + WordWrapped(QStringLiteral("It changes %1.").arg(OpenedFilesInWords()), 79) + u'\n'
         + PartyValuesHelp().trimmed() + QStringLiteral("\n\n") + RetroArchOptionHelp());
     const QCommandLineOption goodies(QStringLiteral("goodies"),
                                      QStringLiteral("After the edits, do what the editor's Apply goodies does with "

@@ -1,5 +1,6 @@
 #include "state/StateCodec.h"
 
+#include "state/FileFormats.h"
 #include "state/StateContainers.h"
 
 #include <algorithm>
@@ -50,9 +51,7 @@ StateReading Unsupported(const QString &what)
 {
     return {std::nullopt,
             {StateProblem::Kind::Unsupported,
-             QStringLiteral("This is %1; Quernwick reads ZSNES, snes9x, RetroArch (snes9x and bsnes-mercury cores), "
-                            "Mesen 2 (SNES), ares v126 and Mednafen 1.29 (snes and snes_faust) states.")
-                 .arg(what)},
+             QStringLiteral("This is %1; Quernwick reads %2 states.").arg(what, SaveStateEmulators())},
             std::nullopt};
 }
 

@@ -295,7 +295,8 @@ void TestStateFiles::droppedFileOpensAsOpenWould()
     QVERIFY(!enter.isAccepted());
 }
 
-// ZSNES's states first, as always, then the other emulators' and every file.
+// Every file Quernwick opens first, so that no emulator's states are hidden; then ZSNES's states
+// under the caption they always had, the other emulators', the game's own saves and every file.
 void TestStateFiles::dialogsOfferEveryEmulator()
 {
     f->open(f->writeFile("state.ZST", FileOf("ZSNES 1.42")));
@@ -305,15 +306,18 @@ void TestStateFiles::dialogsOfferEveryEmulator()
     f->trigger("mFileSaveAs");
     const QList<TFileDialog::Executed> dialogs = TFileDialog::takeExecuted();
     QCOMPARE(dialogs.size(), 3);
-    const QString others = "|snes9x Save States|*.0??;*.1??;*.2??;*.3??;*.4??;*.5??;*.6??;*.7??;*.8??;*.9??;"
-                           "*.frz;*.oops|RetroArch Save States|*.state*|Mesen 2 Save States|*.mss|"
-                           "ares Save States|*.bs1;*.bs2;*.bs3;*.bs4;*.bs5;*.bs6;*.bs7;*.bs8;*.bs9|"
-                           "Mednafen Save States|*.mc0;*.mc1;*.mc2;*.mc3;*.mc4;*.mc5;*.mc6;*.mc7;*.mc8;*.mc9;"
-                           "*.mca|All Files|*";
+    const QString snes9x = "*.0??;*.1??;*.2??;*.3??;*.4??;*.5??;*.6??;*.7??;*.8??;*.9??;*.frz;*.oops";
+    const QString ares = "*.bs1;*.bs2;*.bs3;*.bs4;*.bs5;*.bs6;*.bs7;*.bs8;*.bs9";
+    const QString mednafen = "*.mc0;*.mc1;*.mc2;*.mc3;*.mc4;*.mc5;*.mc6;*.mc7;*.mc8;*.mc9;*.mca";
+    const QString every = "Save states and saves Quernwick opens|*.ZS?;" + snes9x + ";*.state*;*.mss;" + ares + ";"
+                          + mednafen + ";*.srm;*.ram|";
+    const QString others = "|snes9x save states|" + snes9x + "|RetroArch save states|*.state*|Mesen 2 save states|*.mss"
+                           "|ares save states|" + ares + "|Mednafen save states|" + mednafen
+                           + "|Secret of Mana saves|*.srm;*.ram|All Files|*";
     QCOMPARE(dialogs[1].title, "Open ZSNES Save-State...");
-    QCOMPARE(dialogs[1].filter, "ZSNES Save State Files|*.ZS?" + others);
+    QCOMPARE(dialogs[1].filter, every + "ZSNES Save State Files|*.ZS?" + others);
     QCOMPARE(dialogs[2].title, "Save ZST Save-State File...");
-    QCOMPARE(dialogs[2].filter, "ZSNES Save-State Files|*.ZS?" + others);
+    QCOMPARE(dialogs[2].filter, every + "ZSNES Save-State Files|*.ZS?" + others);
 }
 
 QTEST_MAIN(TestStateFiles)

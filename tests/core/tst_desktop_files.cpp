@@ -23,14 +23,14 @@ void TestDesktopFiles::initTestCase()
     // The program's description alone, as the desktop finds it once installed.
     QVERIFY(dataDir.isValid());
     QVERIFY(QDir(dataDir.path()).mkpath("mime/packages"));
-    QVERIFY(QFile::copy(QUERNWICK_SOURCE_DIR "/app/quernwick-mime.xml", dataDir.filePath("mime/packages/quernwick.xml")));
+    QVERIFY(QFile::copy(QUERNWICK_MIME_TYPES, dataDir.filePath("mime/packages/quernwick.xml")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataDir.filePath("home")));
     qputenv("XDG_DATA_DIRS", QFile::encodeName(dataDir.path()));
 }
 
 void TestDesktopFiles::desktopEntryNamesTheTypes()
 {
-    QFile entry(QUERNWICK_SOURCE_DIR "/app/quernwick.desktop");
+    QFile entry(QUERNWICK_DESKTOP_ENTRY);
     QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
     QStringList types;
     for (const QString &line : QString::fromUtf8(entry.readAll()).split('\n')) {

@@ -54,7 +54,7 @@ void TestDesktopTypes::initTestCase()
 {
     QVERIFY(dataHome.isValid() && files.isValid());
     QVERIFY(QDir(dataHome.path()).mkpath("mime/packages"));
-    QVERIFY(QFile::copy(QUERNWICK_SOURCE_DIR "/app/quernwick-mime.xml",
+    QVERIFY(QFile::copy(QUERNWICK_MIME_TYPES,
                         dataHome.filePath("mime/packages/quernwick.xml")));
     // Debian's own types beside ours, and no desktop environment: xdg-mime asks File::MimeInfo.
     environment.insert("XDG_DATA_HOME", dataHome.path());
