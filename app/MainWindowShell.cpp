@@ -92,13 +92,21 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent)
                                 "*.frz;*.oops|RetroArch Save States|*.state*|Mesen 2 Save States|*.mss|"
                                 "ares Save States|*.bs1;*.bs2;*.bs3;*.bs4;*.bs5;*.bs6;*.bs7;*.bs8;*.bs9|"
                                 "Mednafen Save States|*.mc0;*.mc1;*.mc2;*.mc3;*.mc4;*.mc5;*.mc6;*.mc7;*.mc8;*.mc9;"
-                                "*.mca|All Files|*";
+                                "*.mca";
+    const QString gameSaves = "|Secret of Mana saves|*.srm";
+    const QString allFiles = "|All Files|*";
     OpenDialog1.title = "Open ZSNES Save-State...";
-    OpenDialog1.filter = "ZSNES Save State Files|*.ZS?" + otherStates;
+    OpenDialog1.filter = "ZSNES Save State Files|*.ZS?" + otherStates + gameSaves + allFiles;
     OpenDialog1.defaultExt = "*.ZS?";
     SaveDialog1.title = "Save ZST Save-State File...";
-    SaveDialog1.filter = "ZSNES Save-State Files|*.ZS?" + otherStates;
+    SaveDialog1.filter = "ZSNES Save-State Files|*.ZS?" + otherStates + allFiles;
     SaveDialog1.defaultExt = "*.ZS?";
+    // A new battery save is made where none is; the chooser asks before a saved game is replaced.
+    GameSaveDialog.title = "Save Party Into Game Save";
+    GameSaveDialog.filter = gameSaves.mid(1) + allFiles;
+    GameSaveDialog.defaultExt = "srm";
+    GameSaveDialog.fileMustExist = false;
+    GameSaveDialog.overwritePrompt = false;
 
     Watch = new FileWatch(Document, this, [this] { return mFileReload->isEnabled() && !QuestionInFlight(); });
     ConnectCommands();
@@ -170,6 +178,9 @@ void TfmMain::CreateMenus()
     mFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     mFileOpenRunningGame = AddMenuItem(mFile, "mFileOpenRunningGame", "Open Running &Game (RetroArch)...",
                                        "Edit the party of the game RetroArch is running, through its network commands");
+    mFileOtherSlot = AddMenuItem(mFile, "mFileOtherSlot", "Other S&lot...",
+                                 "Choose another slot of the game's save to edit");
+    mFileOtherSlot->setEnabled(false);
     mFileReload = AddMenuItem(mFile, "mFileReload", "&Reload", "Refresh the current data from the file");
     mFileReload->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     mFileReload->setEnabled(false);
@@ -178,6 +189,9 @@ void TfmMain::CreateMenus()
     mFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     mFileSaveAs = AddMenuItem(mFile, "mFileSaveAs", "Save &As...", "Choose a new name and save the file there");
     mFileSaveAs->setEnabled(false);
+    mFileSaveIntoGameSave = AddMenuItem(mFile, "mFileSaveIntoGameSave", "Save Party &Into Game Save...",
+                                        "Put the party into a slot of the game's own save (.srm)");
+    mFileSaveIntoGameSave->setEnabled(false);
     AddSeparator(mFile, "N1");
     // The list of recent files is empty until the settings are read.
     Recent = new RecentFiles(mFile);
@@ -257,8 +271,11 @@ bool TfmMain::HintFits(const QString &hint) const
 
 void TfmMain::ShowFormat()
 {
-    labFormat->setText(Document.isOpen() ? Document.describe().replace(QStringLiteral(", "), QStringLiteral(" · "))
-                                         : QString());
+    // A slot is named as in the title: "Secret of Mana save, slot 2".
+    QString format = Document.describe();
+    if (!OpenSlot)
+        format.replace(QStringLiteral(", "), QStringLiteral(" · "));
+    labFormat->setText(Document.isOpen() ? format : QString());
 }
 
 void TfmMain::CreatePageControl()

@@ -295,7 +295,8 @@ void TestStateFiles::droppedFileOpensAsOpenWould()
     QVERIFY(!enter.isAccepted());
 }
 
-// ZSNES's states first, as always, then the other emulators' and every file.
+// ZSNES's states first, as always, then the other emulators', the game's own saves (to open) and
+// every file.
 void TestStateFiles::dialogsOfferEveryEmulator()
 {
     f->open(f->writeFile("state.ZST", FileOf("ZSNES 1.42")));
@@ -309,11 +310,11 @@ void TestStateFiles::dialogsOfferEveryEmulator()
                            "*.frz;*.oops|RetroArch Save States|*.state*|Mesen 2 Save States|*.mss|"
                            "ares Save States|*.bs1;*.bs2;*.bs3;*.bs4;*.bs5;*.bs6;*.bs7;*.bs8;*.bs9|"
                            "Mednafen Save States|*.mc0;*.mc1;*.mc2;*.mc3;*.mc4;*.mc5;*.mc6;*.mc7;*.mc8;*.mc9;"
-                           "*.mca|All Files|*";
+                           "*.mca";
     QCOMPARE(dialogs[1].title, "Open ZSNES Save-State...");
-    QCOMPARE(dialogs[1].filter, "ZSNES Save State Files|*.ZS?" + others);
+    QCOMPARE(dialogs[1].filter, "ZSNES Save State Files|*.ZS?" + others + "|Secret of Mana saves|*.srm|All Files|*");
     QCOMPARE(dialogs[2].title, "Save ZST Save-State File...");
-    QCOMPARE(dialogs[2].filter, "ZSNES Save-State Files|*.ZS?" + others);
+    QCOMPARE(dialogs[2].filter, "ZSNES Save-State Files|*.ZS?" + others + "|All Files|*");
 }
 
 QTEST_MAIN(TestStateFiles)
