@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int AboutLineCharacters = 56;
+constexpr int RowSpacing = 2;
 
 QString SlotLine(const SlotSummary &slot)
 {
@@ -62,10 +63,11 @@ TdlgGameSaveSlot::TdlgGameSaveSlot(const GameSaveSummary &save, const QString &f
             item->setFlags(Qt::NoItemFlags);
         widest = std::max(widest, lstSlots->fontMetrics().horizontalAdvance(item->text()));
     }
-    // Every line whole, and all four without scrolling.
+    // Every line whole, and all four without scrolling, with room between them.
+    lstSlots->setSpacing(RowSpacing);
     const int frame = 2 * lstSlots->frameWidth();
-    lstSlots->setFixedSize(widest + frame + 4 * lstSlots->spacing() + 12,
-                           lstSlots->sizeHintForRow(0) * GameSaveSlots + frame);
+    lstSlots->setFixedSize(widest + frame + 2 * RowSpacing + lstSlots->fontMetrics().averageCharWidth() * 2,
+                           (lstSlots->sizeHintForRow(0) + 2 * RowSpacing) * GameSaveSlots + frame);
     lstSlots->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstSlots->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
