@@ -146,6 +146,7 @@ private slots:
     void otherSlotAsksAboutUnsavedEdits();
     void savedEditChangesBothCopiesAndNothingElse();
     void saveAsksAboutTheGameSaveChangedOutside();
+    void watchOffersTheSlotRewrittenOutside();
     void questionAboutAMissingBackupNamesTheGameSave_data();
     void questionAboutAMissingBackupNamesTheGameSave();
     void partyGoesIntoANewFile();
@@ -485,6 +486,28 @@ void TestGameSaves::saveAsksAboutTheGameSaveChangedOutside()
                                       "save?"});
     QCOMPARE(FileDifference(path, rewritten, std::nullopt), "same");
     QCOMPARE(ShownTitle(f->window()), "Quernwick - " + SaveName + ", slot 2*");
+}
+
+void TestGameSaves::watchOffersTheSlotRewrittenOutside()
+{
+    const QString path = f->writeFile(SaveName, ThreeSavedGames());
+    openSlot(path, {Qt::Key_Return});
+    // The player saved slot 2 again in the emulator, which wrote its battery file.
+    const QByteArray rewritten = GameSaveBuilder(ThreeSavedGames())
+                                     .setSlotFrom(0, DemoWithGold(1111), 1, 4)
+                                     .setSlotFrom(1, DemoWithGold(2222), 4, 4)
+                                     .setSlotFrom(3, StateBuilder(3).buffer(), 3, 4)
+                                     .bytes();
+    f->writeFile(SaveName, rewritten);
+    DocumentFixture::setFileTime(path, f->window().document().fileTime().value() + 5s);
+
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    f->window().Timer1Timer();
+    QCOMPARE(TakeTexts(), QStringList{"This save file of the game has changed since it was last loaded.  It is possible "
+                                      "that the data on these screens may no longer be current.  Do you wish to load "
+                                      "the new data?"});
+    QCOMPARE(f->text("eGold"), "2222");
+    QCOMPARE(ShownTitle(f->window()), "Quernwick - " + SaveName + ", slot 2");
 }
 
 void TestGameSaves::questionAboutAMissingBackupNamesTheGameSave_data()
