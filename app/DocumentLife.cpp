@@ -1,16 +1,21 @@
-// The open document: opening a save state (File > Open, a recent file, the command line, a
-// drop), Reload, Save and Save As, the question before unsaved edits would be lost, and the
-// window caption that names the file. The document does the work; this is where its outcomes
-// become questions and messages.
+// The open document: opening a save state or a slot of the game's battery save (File > Open, a
+// recent file, the command line, a drop; File > Other Slot), Reload, Save, Save As and Save Party
+// Into Game Save, the question before unsaved edits would be lost, and the window caption that
+// names the file. The document does the work; this is where its outcomes become questions and
+// messages.
 
 #include "app/MainWindow.h"
 
 #include "app/FileWatch.h"
 #include "app/RecentFiles.h"
+#include "dialogs/dlGameSaveSlot.h"
 #include "dialogs/dlRunningGame.h"
 #include "document/DocumentMessages.h"
+#include "document/GameSaveSlots.h"
 #include "live/RunningGame.h"
 #include "pages/PartyPage.h"
+#include "state/GameSave.h"
+#include "state/ZSTproc.h"
 #include "support/Controls.h"
 #include "support/Dialogs.h"
 
@@ -28,30 +33,38 @@ namespace {
 
 const QString ProgramCaption = QStringLiteral("Quernwick");
 
+// What a save writes into: an emulator's save state, or the game's own battery save.
+enum class SavedInto : std::uint8_t { SaveState, GameSave };
+
 // The window's answers to what a save asks, with the questions it shows.
 class WindowSaveQuestions : public SaveQuestions {
 public:
-    explicit WindowSaveQuestions(QWidget *window) : window_(window) {}
+    WindowSaveQuestions(QWidget *window, SavedInto into) : window_(window), into_(into) {}
 
     bool overwriteChangedFile() override
     {
         return MessageBox::show(window_, MessageBox::Kind::Warning,
-                                "The Save-State has changed from outside the program.  If you save now, you might "
-                                "lose progress in the game.  Do you want to Overwrite the Save-State?",
+                                into_ == SavedInto::GameSave
+                                    ? "The game's save file has changed from outside the program.  If you save now, "
+                                      "you might lose progress in the game.  Do you want to Overwrite the game's save?"
+                                    : "The Save-State has changed from outside the program.  If you save now, you "
+                                      "might lose progress in the game.  Do you want to Overwrite the Save-State?",
                                 MessageBox::Buttons::YesNo)
                == MessageBox::Answer::Yes;
     }
     bool saveWithoutBackup(const QString &reason) override
     {
         return MessageBox::show(window_, MessageBox::Kind::Warning,
-                                "Quernwick couldn't keep a copy of the save state before overwriting it:\n" + reason
-                                    + "\n\nSave without a backup?",
+                                QStringLiteral("Quernwick couldn't keep a copy of the %1 before overwriting it:\n")
+                                        .arg(into_ == SavedInto::GameSave ? "game's save" : "save state")
+                                    + reason + "\n\nSave without a backup?",
                                 MessageBox::Buttons::YesNo)
                == MessageBox::Answer::Yes;
     }
 
 private:
     QWidget *window_;
+    SavedInto into_;
 };
 
 QString FileNameOf(const QString &path)
@@ -71,6 +84,8 @@ void TfmMain::ConnectCommands()
 {
     connect(mFileOpen, &QAction::triggered, this, &TfmMain::mFileOpenClick);
     connect(mFileOpenRunningGame, &QAction::triggered, this, &TfmMain::openRunningGame);
+    connect(mFileOtherSlot, &QAction::triggered, this, &TfmMain::openOtherSlot);
+    connect(mFileSaveIntoGameSave, &QAction::triggered, this, &TfmMain::saveIntoGameSave);
     connect(mFileReload, &QAction::triggered, this, &TfmMain::reload);
     connect(mFileSave, &QAction::triggered, this, &TfmMain::save);
     connect(mFileSaveAs, &QAction::triggered, this, &TfmMain::saveAs);
@@ -134,6 +149,9 @@ void TfmMain::EnableDocumentCommands(bool enabled)
     mFileSave->setEnabled(enabled);
     // A running game is saved into itself, and a slot of the game's save into its file.
     mFileSaveAs->setEnabled(enabled && Document.abilities().takesSaveAs);
+    mFileOtherSlot->setEnabled(enabled && OpenSlot.has_value());
+    // A slot's party is in a game save already.
+    mFileSaveIntoGameSave->setEnabled(enabled && !OpenSlot);
     mFileReload->setEnabled(enabled);
     mGoodies->menuAction()->setEnabled(enabled);
 }
@@ -179,11 +197,51 @@ void TfmMain::openFile(const QString &path)
     // The path goes into the recent files, so it must not depend on the starting folder,
     // and is in the platform's own form, as the open dialog gives it.
     const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    // The game's battery save is told by its content, whatever its name: no save state has its
+    // size, and the chooser reads its slots.
+    if (StateFileSize(file) == GameSaveSize) {
+        OpenGameSave(file, std::nullopt);
+        return;
+    }
     const LoadOutcome loaded = ReadDocument([this, &file] { return Document.open(file); });
     if (loaded.result != LoadOutcome::Result::Loaded) {
         ShowLoadFailure(loaded, file, false);
         return;
     }
+    OpenSlot.reset();
+    ShowLoadedDocument(false);
+}
+
+void TfmMain::openOtherSlot()
+{
+    if (!OpenSlot || Document.isBusy() || !MaySetDocumentAside())
+        return;
+    OpenGameSave(Document.path(), OpenSlot);
+}
+
+void TfmMain::OpenGameSave(const QString &path, std::optional<int> chosen)
+{
+    const GameSaveFile save = ReadGameSaveFile(path);
+    if (save.problem) {
+        // Said as for a save state: the system does not say why a file can't be read whole.
+        const bool unreadable = save.problem->kind == StateProblem::Kind::Unreadable;
+        ShowLoadFailure({unreadable ? LoadOutcome::Result::Unreadable : LoadOutcome::Result::Unsupported,
+                         unreadable ? QString() : save.problem->message},
+                        path, false, true);
+        return;
+    }
+    TdlgGameSaveSlot chooser(SummariseGameSave(save.bytes), FileNameOf(path), TdlgGameSaveSlot::Purpose::Edit, this);
+    if (chosen)
+        chooser.setSlot(*chosen);
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+    const int slot = chooser.slot();
+    const LoadOutcome loaded = ReadDocument([this, &path, slot] { return Document.openSlot(path, slot); });
+    if (loaded.result != LoadOutcome::Result::Loaded) {
+        ShowLoadFailure(loaded, path, false, true);
+        return;
+    }
+    OpenSlot = slot;
     ShowLoadedDocument(false);
 }
 
@@ -208,6 +266,7 @@ void TfmMain::openRunningGame()
         ShowLoadFailure(loaded, subject, false);
         return;
     }
+    OpenSlot.reset();
     RunningGameAddress = address.toString();
     RememberRunningGameAddress();
     ShowLoadedDocument(false);
@@ -221,7 +280,7 @@ void TfmMain::reload()
     const LoadOutcome loaded = ReadDocument([this] { return Document.reload(); });
     if (loaded.result != LoadOutcome::Result::Loaded) {
         // The document stays as it was; the caption says Reloading until the next reading.
-        ShowLoadFailure(loaded, Document.subject(), true);
+        ShowLoadFailure(loaded, Document.subject(), true, OpenSlot.has_value());
         return;
     }
     ShowLoadedDocument(true);
@@ -239,7 +298,7 @@ LoadOutcome TfmMain::ReadDocument(const std::function<LoadOutcome()> &read)
     return loaded;
 }
 
-void TfmMain::ShowLoadFailure(const LoadOutcome &loaded, const QString &subject, bool reloading)
+void TfmMain::ShowLoadFailure(const LoadOutcome &loaded, const QString &subject, bool reloading, bool gameSave)
 {
     using Result = LoadOutcome::Result;
     // A damaged file, or a running game that does not answer, says why.
@@ -272,7 +331,8 @@ void TfmMain::ShowLoadFailure(const LoadOutcome &loaded, const QString &subject,
             ClearControls(PageControl1);
             PagesBlanked = true;
         }
-        sBar->showMessage("Unusable save-state selected!  Try a different one.");
+        sBar->showMessage(gameSave ? "No saved game to edit there!  Try a different one."
+                                   : "Unusable save-state selected!  Try a different one.");
         MessageBox::show(this, MessageBox::Kind::Warning,
                          AboutFile(loaded.result == Result::Unsupported ? loaded.message
                                                                         : DocumentMessages::Unusable("\n"),
@@ -315,7 +375,7 @@ bool TfmMain::save()
         if (const std::optional<QString> notice = HardcoreModeNoticeOnce())
             MessageBox::show(this, MessageBox::Kind::Information, *notice, MessageBox::Buttons::Ok);
     }
-    WindowSaveQuestions questions(this);
+    WindowSaveQuestions questions(this, OpenSlot ? SavedInto::GameSave : SavedInto::SaveState);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const SaveOutcome saved = Document.save(questions, PartyWrites::AsTheWindowSaves);
     QApplication::restoreOverrideCursor();
@@ -333,7 +393,7 @@ bool TfmMain::saveAs()
         SaveDialog1.initialDir = DefaultPath;
     if (!SaveDialog1.execute(this))
         return false;
-    WindowSaveQuestions questions(this);
+    WindowSaveQuestions questions(this, SavedInto::SaveState);
     const SaveOutcome saved = Document.saveAs(SaveDialog1.fileName, questions, PartyWrites::AsTheWindowSaves);
     // The document now lives in the chosen file: the caption names it.
     if (saved.result == SaveOutcome::Result::Saved)
@@ -381,5 +441,75 @@ bool TfmMain::FinishSave(const SaveOutcome &saved, const QString &target)
                          MessageBox::Buttons::Ok);
         return false;
     }
+    return false;
+}
+
+bool TfmMain::saveIntoGameSave()
+{
+    if (!Document.isOpen() || Document.isBusy() || OpenSlot)
+        return false;
+    CommitPendingEdit();
+    if (!CheckNames())
+        return false;
+    if (!DefaultPath.isEmpty() && GameSaveDialog.initialDir.isEmpty())
+        GameSaveDialog.initialDir = DefaultPath;
+    if (!GameSaveDialog.execute(this))
+        return false;
+    const QString target = GameSaveDialog.fileName;
+    const auto refuse = [this, &target](const QString &why) {
+        MessageBox::show(this, MessageBox::Kind::Error,
+                         AboutFile(QStringLiteral("Couldn't save the party into this file.  %1").arg(why), target),
+                         MessageBox::Buttons::Ok);
+        return false;
+    };
+
+    // A missing file, or a battery never written, becomes a new save with every slot empty.
+    std::vector<std::uint8_t> save(std::size_t(GameSaveSize), 0);
+    if (QFileInfo::exists(target)) {
+        const GameSaveFile file = ReadGameSaveFile(target);
+        if (!file.problem)
+            save = file.bytes;
+        else if (!IsBlankBattery(file.bytes))
+            return refuse(file.problem->kind == StateProblem::Kind::Unreadable ? QStringLiteral("It can't be read.")
+                                                                               : file.problem->message);
+    }
+    const GameSaveSummary summary = SummariseGameSave(save);
+    TdlgGameSaveSlot chooser(summary, FileNameOf(target), TdlgGameSaveSlot::Purpose::SaveInto, this);
+    if (chooser.exec() != QDialog::Accepted)
+        return false;
+    const int slot = chooser.slot();
+    const SlotSummary &replaced = summary.perSlot[std::size_t(slot)];
+    if (replaced.taken
+        && MessageBox::show(this, MessageBox::Kind::Warning,
+                            QStringLiteral("Slot %1 of %2 holds a saved game: %3.\n\nReplace it with this party?")
+                                .arg(slot + 1)
+                                .arg(FileNameOf(target), DescribeSlot(replaced)),
+                            MessageBox::Buttons::YesNoDefaultNo)
+               != MessageBox::Answer::Yes)
+        return false;
+
+    WindowSaveQuestions questions(this, SavedInto::GameSave);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const SaveOutcome saved = Document.saveIntoGameSave(target, slot, questions, PartyWrites::AsTheWindowSaves);
+    QApplication::restoreOverrideCursor();
+    using Result = SaveOutcome::Result;
+    switch (saved.result) {
+    case Result::Saved:
+        MessageBox::show(this, MessageBox::Kind::Information,
+                         AboutFile(QStringLiteral("The party is saved in slot %1.").arg(slot + 1), target),
+                         MessageBox::Buttons::Ok);
+        return true;
+    case Result::Declined:
+    case Result::Busy:
+        return false;
+    case Result::OtherKind:
+        return refuse(saved.detail);
+    case Result::Vanished:
+    case Result::ChangedBack:
+    case Result::WriteFailed:
+        break;
+    }
+    MessageBox::show(this, MessageBox::Kind::Error, AboutFile(DocumentMessages::WriteFailed(saved.detail, "\n"), target),
+                     MessageBox::Buttons::Ok);
     return false;
 }

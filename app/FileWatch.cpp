@@ -1,6 +1,7 @@
 #include "app/FileWatch.h"
 
 #include "document/SaveStateDocument.h"
+#include "state/StateFormat.h"
 #include "support/Dialogs.h"
 
 #include <QGuiApplication>
@@ -42,10 +43,12 @@ void FileWatch::check()
         return;
 
     Timer1->stop();
+    const bool gameSave = document_.state().format.family == StateFamily::GameSave;
     const MessageBox::Answer answer = MessageBox::show(
         window_, MessageBox::Kind::Information,
-        "This Save-State file has changed since it was last loaded.  It is possible that the data on these "
-        "screens may no longer be current.  Do you wish to load the new data?",
+        QStringLiteral("This %1 has changed since it was last loaded.  It is possible that the data on these "
+                       "screens may no longer be current.  Do you wish to load the new data?")
+            .arg(gameSave ? "save file of the game" : "Save-State file"),
         MessageBox::Buttons::YesNo);
     // The user may have left the program while the question was open.
     if (QGuiApplication::applicationState() == Qt::ApplicationActive)

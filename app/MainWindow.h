@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class CharacterPage;
 class EditorPage;
@@ -74,8 +75,16 @@ public:
 
 public slots:
     // File > Open without its dialog: a file named on the command line, dropped on the window
-    // or chosen from the recent files. Asks first when edits would be lost.
+    // or chosen from the recent files. Asks first when edits would be lost. The game's battery
+    // save, told by its content, opens the slot chosen in the slot chooser.
     void openFile(const QString &path);
+    // File > Other Slot: another slot of the open game's save, through the chooser; asks first
+    // when edits would be lost.
+    void openOtherSlot();
+    // File > Save Party Into Game Save: the party of the open save state or running game into
+    // a slot of a battery save, existing or new, chosen in a save dialog and the chooser; asks
+    // before it replaces a saved game. True when the save was written.
+    bool saveIntoGameSave();
     // File > Open Running Game: the game RetroArch runs, as a document; asks first when edits
     // would be lost.
     void openRunningGame();
@@ -158,10 +167,13 @@ private:
     // Reads the document (open or reload) with the pages left as they are until it is done.
     LoadOutcome ReadDocument(const std::function<LoadOutcome()> &read);
     // Shows the outcome of a reading that failed; the document open before stays.
-    // subject: the file, or "RetroArch at HOST:PORT".
-    void ShowLoadFailure(const LoadOutcome &loaded, const QString &subject, bool reloading);
+    // subject: the file, or "RetroArch at HOST:PORT"; gameSave: the file is the game's battery save.
+    void ShowLoadFailure(const LoadOutcome &loaded, const QString &subject, bool reloading, bool gameSave = false);
     // The document just read is shown: the caption, the pages, the commands.
     void ShowLoadedDocument(bool reloading);
+    // Opens a slot of the game's battery save at path (absolute, native) chosen in the chooser,
+    // which comes with the slot given chosen, or the one the game loaded last.
+    void OpenGameSave(const QString &path, std::optional<int> chosen);
     bool FinishSave(const SaveOutcome &saved, const QString &target);
     void EnableDocumentCommands(bool enabled);
     void SetCaption(const QString &caption);
@@ -188,9 +200,11 @@ private:
     QMenu *mFile = nullptr;
     QAction *mFileOpen = nullptr;
     QAction *mFileOpenRunningGame = nullptr;
+    QAction *mFileOtherSlot = nullptr;
     QAction *mFileReload = nullptr;
     QAction *mFileSave = nullptr;
     QAction *mFileSaveAs = nullptr;
+    QAction *mFileSaveIntoGameSave = nullptr;
     QAction *mFileExit = nullptr;
     QMenu *mEdit = nullptr;
     QMenu *mGoodies = nullptr;
@@ -215,6 +229,11 @@ private:
 
     TFileDialog OpenDialog1{TFileDialog::Mode::Open};
     TFileDialog SaveDialog1{TFileDialog::Mode::Save};
+    // The battery save a party goes into: an existing one or a new file.
+    TFileDialog GameSaveDialog{TFileDialog::Mode::Save};
+    // The slot of the game's battery save that is the document (0 to 3); none for a save state
+    // or a running game.
+    std::optional<int> OpenSlot;
 
     // What the status bar follows: the hint under the mouse or of the highlighted menu item.
     QString ApplicationHint;

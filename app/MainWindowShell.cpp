@@ -94,6 +94,12 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent)
     SaveDialog1.title = "Save ZST Save-State File...";
     SaveDialog1.filter = StateFileFilter("ZSNES Save-State Files");
     SaveDialog1.defaultExt = "*.ZS?";
+    // A new battery save is made where none is; the chooser asks before a saved game is replaced.
+    GameSaveDialog.title = "Save Party Into Game Save";
+    GameSaveDialog.filter = "Secret of Mana saves|*.srm|All Files|*";
+    GameSaveDialog.defaultExt = "srm";
+    GameSaveDialog.fileMustExist = false;
+    GameSaveDialog.overwritePrompt = false;
 
     Watch = new FileWatch(Document, this, [this] { return mFileReload->isEnabled() && !QuestionInFlight(); });
     ConnectCommands();
@@ -165,6 +171,9 @@ void TfmMain::CreateMenus()
     mFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     mFileOpenRunningGame = AddMenuItem(mFile, "mFileOpenRunningGame", "Open Running &Game (RetroArch)...",
                                        "Edit the party of the game RetroArch is running, through its network commands");
+    mFileOtherSlot = AddMenuItem(mFile, "mFileOtherSlot", "Other S&lot...",
+                                 "Choose another slot of the game's save to edit");
+    mFileOtherSlot->setEnabled(false);
     mFileReload = AddMenuItem(mFile, "mFileReload", "&Reload", "Refresh the current data from the file");
     mFileReload->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     mFileReload->setEnabled(false);
@@ -173,6 +182,9 @@ void TfmMain::CreateMenus()
     mFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     mFileSaveAs = AddMenuItem(mFile, "mFileSaveAs", "Save &As...", "Choose a new name and save the file there");
     mFileSaveAs->setEnabled(false);
+    mFileSaveIntoGameSave = AddMenuItem(mFile, "mFileSaveIntoGameSave", "Save Party &Into Game Save...",
+                                        "Put the party into a slot of the game's own save (.srm)");
+    mFileSaveIntoGameSave->setEnabled(false);
     AddSeparator(mFile, "N1");
     // The list of recent files is empty until the settings are read.
     Recent = new RecentFiles(mFile);
@@ -252,8 +264,11 @@ bool TfmMain::HintFits(const QString &hint) const
 
 void TfmMain::ShowFormat()
 {
-    labFormat->setText(Document.isOpen() ? Document.describe().replace(QStringLiteral(", "), QStringLiteral(" · "))
-                                         : QString());
+    // A slot is named as in the title: "Secret of Mana save, slot 2".
+    QString format = Document.describe();
+    if (!OpenSlot)
+        format.replace(QStringLiteral(", "), QStringLiteral(" · "));
+    labFormat->setText(Document.isOpen() ? format : QString());
 }
 
 void TfmMain::CreatePageControl()

@@ -1,13 +1,16 @@
 // quernwick-screenshots OUTDIR: opens the demo save state in the main window and draws the
-// empty window, the six pages, the two kinds of popup menu and the dialogs into PNG files,
-// to look at the window without clicking through it. Run it under Xvfb:
+// empty window, the six pages, the two kinds of popup menu and the dialogs (the slot chooser of
+// the game's own save among them) into PNG files, to look at the window without clicking through
+// it. Run it under Xvfb:
 //   xvfb-run -a -s "-screen 0 1024x768x24" quernwick-screenshots docs/screenshots
 
 #include "app/MainWindow.h"
+#include "game/FieldAccess.h"
 #include "pages/pictures/Pictures.h"
 #include "state/ZSTproc.h"
 #include "support/ColumnMenu.h"
 #include "support/Dialogs.h"
+#include "tools/GameSaveBuilder.h"
 #include "tools/StateBuilder.h"
 
 #include <QAction>
@@ -210,6 +213,25 @@ int main(int argc, char *argv[])
                     "dialog-skill-magic.png") && ok;
     ok = GrabDialog([&window] { Find<QAction>(window, "mOptionsSettings")->trigger(); }, folder,
                     "dialog-settings.png") && ok;
+    // The game's own save: an early game in slot 1, the demo party in slot 2 (loaded last), slot
+    // 3 empty, the demo party with more gold in slot 4.
+    StateBuffer richer = StateBuilder::demo();
+    PutField(richer, 987654, 0, GoldField);
+    const QByteArray gameSave = GameSaveBuilder()
+                                    .setSlotFrom(0, StateBuilder(3).buffer(), 1, 3)
+                                    .setSlotFrom(1, StateBuilder::demo(), 2, 3)
+                                    .setSlotFrom(3, richer, 3, 3)
+                                    .setByte(0x1FFF, 1)
+                                    .bytes();
+    const QString gameSavePath = stateFolder.filePath("Secret of Mana (USA).srm");
+    QFile gameSaveFile(gameSavePath);
+    if (!gameSaveFile.open(QIODevice::WriteOnly) || gameSaveFile.write(gameSave) != gameSave.size()) {
+        QTextStream(stderr) << "cannot write the game's save " << gameSavePath << "\n";
+        return 1;
+    }
+    gameSaveFile.close();
+    ok = GrabDialog([&window, &gameSavePath] { window.openFile(gameSavePath); }, folder, "dialog-game-save-slot.png")
+         && ok;
     // The About box is a message box, which test mode would only record; test mode comes
     // back on for whatever the window may ask when it closes.
     MessageBox::setTestMode(false);

@@ -163,9 +163,12 @@ void TestMainWindowShell::menuItems_data()
     item("mFileOpen", "&Open...", QKeySequence("Ctrl+O"), "Choose a Save-State to load...", true);
     item("mFileOpenRunningGame", "Open Running &Game (RetroArch)...", none,
          "Edit the party of the game RetroArch is running, through its network commands", true);
+    item("mFileOtherSlot", "Other S&lot...", none, "Choose another slot of the game's save to edit", false);
     item("mFileReload", "&Reload", QKeySequence("Ctrl+R"), "Refresh the current data from the file", false);
     item("mFileSave", "&Save", QKeySequence("Ctrl+S"), "Save your changes to the file", false);
     item("mFileSaveAs", "Save &As...", none, "Choose a new name and save the file there", false);
+    item("mFileSaveIntoGameSave", "Save Party &Into Game Save...", none,
+         "Put the party into a slot of the game's own save (.srm)", false);
     for (int n = 1; n <= 4; ++n) {
         const QByteArray name = "mFileMRU" + QByteArray::number(n);
         QTest::newRow(name.constData()) << "&" + QString::number(n) << none << "" << false << true << false << false
@@ -219,10 +222,10 @@ void TestMainWindowShell::menusHoldTheirItemsInOrder_data()
     QTest::addColumn<QStringList>("items");
     QTest::newRow("MainMenu1") << QStringList{"mFile", "mEdit", "mGoodies", "mOptions", "mHelp"};
     QTest::newRow("mEdit") << QStringList{"mEditUndo", "mEditRedo"};
-    QTest::newRow("mFile") << QStringList{"mFileOpen", "mFileOpenRunningGame", "mFileReload", "N2",        "mFileSave",
-                                          "mFileSaveAs", "N1",        "mFileMRU1", "mFileMRU2",
-                                          "mFileMRU3", "mFileMRU4",   "mFileMRUclear", "N4",
-                                          "mFileExit"};
+    QTest::newRow("mFile") << QStringList{"mFileOpen",   "mFileOpenRunningGame",  "mFileOtherSlot", "mFileReload",
+                                          "N2",          "mFileSave",             "mFileSaveAs",    "mFileSaveIntoGameSave",
+                                          "N1",          "mFileMRU1",             "mFileMRU2",      "mFileMRU3",
+                                          "mFileMRU4",   "mFileMRUclear",         "N4",             "mFileExit"};
     QTest::newRow("mGoodies") << QStringList{"mGoodiesHPmax",  "mGoodiesMPmax",  "mGoodiesStatus", "mGoodiesItems",
                                              "mGoodiesWSkill", "mGoodiesMSkill", "N3",             "mGoodiesApply"};
     QTest::newRow("mOptions") << QStringList{"mOptionsSettings", "mOptionsBackups"};
