@@ -384,7 +384,7 @@ void TestGameSaves::slotCommandsFollowTheDocument()
     f->open(f->path("Game.ZST"));
     QCOMPARE(enabled(), QList<bool>({false, true, true, true}));
     // A save state's description as ever, its parts set apart with a dot.
-    QCOMPARE(f->control<QLabel>("labFormat")->text(), "unrecognised · read as a ZSNES state");
+    QCOMPARE(f->control<QLabel>("labFormat")->text(), "no header · read as a ZSNES state");
 }
 
 void TestGameSaves::otherSlotAsksAboutUnsavedEdits_data()
