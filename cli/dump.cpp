@@ -92,23 +92,22 @@ QString ValuesJson(const StateBuffer &state, const QString &format)
 }
 
 // Every slot of the game's save: who is in the party with their levels and the gold, or empty.
-QString SlotsText(StateBytes save)
+QString SlotsText(const GameSaveFile &save)
 {
-    QString text = QStringLiteral("format ") + FamilyName(StateFamily::GameSave) + u'\n';
-    for (const SlotSummary &slot : SummariseGameSave(save).perSlot)
+    QString text = QStringLiteral("format ") + save.format.describe() + u'\n';
+    for (const SlotSummary &slot : SummariseGameSave(save.bytes).perSlot)
         text += QStringLiteral("slot %1 %2\n").arg(slot.slot + 1).arg(DescribeSlot(slot));
     return text;
 }
 
 // Every slot's values, keyed by the slot's number; null for an empty slot.
-QString SlotsJson(StateBytes save)
+QString SlotsJson(const GameSaveFile &save)
 {
     QJsonObject bySlot;
-    for (const SlotSummary &slot : SummariseGameSave(save).perSlot)
+    for (const SlotSummary &slot : SummariseGameSave(save.bytes).perSlot)
         bySlot.insert(QString::number(slot.slot + 1),
                       slot.taken ? QJsonValue(ValuesObject(slot.party)) : QJsonValue(QJsonValue::Null));
-    const QJsonObject root{{QStringLiteral("format"), FamilyName(StateFamily::GameSave)},
-                           {QStringLiteral("slots"), bySlot}};
+    const QJsonObject root{{QStringLiteral("format"), save.format.describe()}, {QStringLiteral("slots"), bySlot}};
     return QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
 
@@ -208,7 +207,7 @@ int main(int argc, char *argv[])
             return ReportRefusal(argv[0], RetroArchSubject(*address), read.message);
         format = DescribeRunningGame(link.game());
     } else if (const QString &path = files.first();
-               FileExists(path) && (slotNumber || StateFileSize(path) == GameSaveSize)) {
+               FileExists(path) && (slotNumber || HasGameSaveForm(path))) {
         const GameSaveFile save = ReadGameSaveFile(path);
         if (save.problem)
             return ReportRefusal(argv[0], path,
@@ -217,11 +216,11 @@ int main(int argc, char *argv[])
         if (!slotNumber) {
             if (parser.isSet(fields))
                 return ReportRefusal(argv[0], path, QStringLiteral("--fields reads one slot: give --slot N"));
-            return print(parser.isSet(json) ? SlotsJson(save.bytes) : SlotsText(save.bytes));
+            return print(parser.isSet(json) ? SlotsJson(save) : SlotsText(save));
         }
         if (!TakenCopy(save.bytes, *slotNumber - 1))
             return ReportRefusal(argv[0], path, EmptySlotMessage(*slotNumber - 1));
-        state = UnpackSlot(save.bytes, *slotNumber - 1);
+        state = UnpackSlot(save, *slotNumber - 1);
         format = state.format.describe();
     } else {
         StateReading reading = ReadSaveState(path);

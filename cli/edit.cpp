@@ -262,7 +262,7 @@ int main(int argc, char *argv[])
     LoadOutcome loaded;
     if (game) {
         loaded = document.openRunningGame(*game);
-    } else if (slotNumber || StateFileSize(path) == GameSaveSize) {
+    } else if (slotNumber || HasGameSaveForm(path)) {
         const GameSaveFile save = ReadGameSaveFile(path);
         if (save.problem)
             return ReportRefusal(argv[0], path,

@@ -1,7 +1,7 @@
 // A slot of the game's battery save: read as the game loads it, written into both its copies as
-// the game saves it, with everything else in the file kept as it was read. The whole file is
-// backed up before a save and watched for the emulator rewriting it; a slot is saved only into
-// its own file.
+// the game saves it, with everything else in the file kept as it was read, in its layer (plain or
+// RetroArch's rzip). The whole file is backed up before a save and watched for the emulator
+// rewriting it; a slot is saved only into its own file.
 
 #include "document/DocumentSource.h"
 
@@ -35,7 +35,7 @@ public:
         }
         if (!TakenCopy(file.bytes, slot_))
             return LoadOutcome{Result::Unsupported, EmptySlotMessage(slot_)};
-        return UnpackSlot(file.bytes, slot_);
+        return UnpackSlot(file, slot_);
     }
 
     SourceWrite write(const StateBuffer &, const StateBuffer &after, const QString &target) override
@@ -44,9 +44,7 @@ public:
         std::vector<std::uint8_t> save(read.begin(), read.end());
         PackEditedSlot(save, slot_, after);
         QString reason;
-        if (!WriteAllOrNothing(target,
-                               QByteArrayView(reinterpret_cast<const char *>(save.data()), qsizetype(save.size())),
-                               WriteAllBytes, true, &reason))
+        if (!WriteGameSaveFile(target, save, after.format, &reason))
             return {{SaveOutcome::Result::WriteFailed, reason}, std::nullopt};
         StateBuffer written = after;
         std::copy(save.begin(), save.end(), written.bytes.begin() + SlotWorkRamSize);

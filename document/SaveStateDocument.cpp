@@ -306,6 +306,8 @@ SaveOutcome SaveStateDocument::saveIntoGameSave(const QString &target, int slot,
 
     // A battery never written is a new save, as a missing file is.
     std::vector<std::uint8_t> save(std::size_t(GameSaveSize), 0);
+    // Written back in the layer it was read in (RetroArch's rzip); a new file is plain.
+    StateFormat layer = GameSaveFormat();
     const bool exists = FileAge(target).has_value();
     if (exists) {
         const GameSaveFile file = ReadGameSaveFile(target);
@@ -316,6 +318,7 @@ SaveOutcome SaveStateDocument::saveIntoGameSave(const QString &target, int slot,
         }
         if (!file.problem)
             save = file.bytes;
+        layer = file.format;
     }
     QString reason;
     if (!CanWriteSaveState(target, &reason))
@@ -326,8 +329,7 @@ SaveOutcome SaveStateDocument::saveIntoGameSave(const QString &target, int slot,
     if (exists && !backUp(target, questions, copy))
         return {Result::Declined, {}};
     reason.clear();
-    if (!WriteAllOrNothing(target, QByteArrayView(reinterpret_cast<const char *>(save.data()), qsizetype(save.size())),
-                           WriteAllBytes, true, &reason)) {
+    if (!WriteGameSaveFile(target, save, layer, &reason)) {
         if (copy)
             backups_.discard(*copy);
         return {Result::WriteFailed, reason};

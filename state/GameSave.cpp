@@ -1,6 +1,9 @@
 #include "state/GameSave.h"
 
 #include "state/ZSTproc.h"
+#include "state/ZlibLayers.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <array>
@@ -173,10 +176,16 @@ std::optional<int> LastLoadedSlot(StateBytes save)
     return save[LastLoadedSlotOffset];
 }
 
-StateFormat GameSaveSlotFormat(int slot)
+StateFormat GameSaveFormat()
 {
     StateFormat format;
     format.family = StateFamily::GameSave;
+    return format;
+}
+
+StateFormat GameSaveSlotFormat(int slot)
+{
+    StateFormat format = GameSaveFormat();
     format.variant = QStringLiteral("slot %1").arg(slot + 1);
     return format;
 }
@@ -255,33 +264,117 @@ void SaveIntoSlot(std::vector<std::uint8_t> &save, int slot, const StateBuffer &
     WriteBothCopies(save, slot, bytes);
 }
 
-GameSaveFile ReadGameSaveFile(const QString &path)
+namespace {
+
+QString NoSaveBecause(const QString &why)
+{
+    return QStringLiteral("This file holds no saved game of Secret of Mana: %1").arg(why);
+}
+
+GameSaveFile Refused(StateProblem::Kind kind, const QString &message)
 {
     GameSaveFile file;
+    file.problem = StateProblem{kind, message};
+    return file;
+}
+
+GameSaveFile Unreadable()
+{
+    return Refused(StateProblem::Kind::Unreadable, QStringLiteral("The file can't be read."));
+}
+
+GameSaveFile WrongSize(std::uint64_t size, const QString &inWhat)
+{
+    return Refused(StateProblem::Kind::Unsupported,
+                   NoSaveBecause(QStringLiteral("the game's battery save is %1 bytes, this file %2%3.")
+                                     .arg(GameSaveSize)
+                                     .arg(inWhat)
+                                     .arg(size)));
+}
+
+// RetroArch's rzip of the save, undone; only the size its header gives is looked at in any
+// other rzip file, so a large one is never inflated to be refused.
+GameSaveFile ReadRzip(std::vector<std::uint8_t> read)
+{
+    if (const std::uint64_t size = RzipDataSize(read); size != 0 && size != std::uint64_t(GameSaveSize))
+        return WrongSize(size, QStringLiteral("RetroArch's rzip of "));
+    Decompressed undone = Unrzip(read);
+    if (!undone.damage.isEmpty())
+        return Refused(StateProblem::Kind::Damaged,
+                       QStringLiteral("This file is RetroArch's rzip, damaged: %1.").arg(undone.damage));
+    GameSaveFile file;
+    file.format.compression = Compression::Rzip;
+    file.format.compressionLevel = undone.level;
+    file.format.rzipChunkSize = undone.chunkSize;
+    file.format.rzipSource =
+        std::make_shared<const RzipSource>(RzipSource{std::move(read), undone.bytes, std::move(undone.chunks)});
+    file.bytes = std::move(undone.bytes);
+    return file;
+}
+
+}  // namespace
+
+GameSaveFile ReadGameSaveFile(const QString &path)
+{
     const std::int32_t size = StateFileSize(path);
-    if (size < 0) {
-        file.problem = StateProblem{StateProblem::Kind::Unreadable, QStringLiteral("The file can't be read.")};
-        return file;
-    }
-    if (size != GameSaveSize) {
-        file.problem = StateProblem{StateProblem::Kind::Unsupported,
-                                    QStringLiteral("This file holds no saved game of Secret of Mana: the game's "
-                                                   "battery save is %1 bytes, this file %2.")
-                                        .arg(GameSaveSize)
-                                        .arg(size)};
-        return file;
-    }
+    if (size < 0)
+        return Unreadable();
+    // Larger than anything rzip'd by an emulator: only its size is told.
+    if (std::size_t(size) > MaxDecodedSize)
+        return WrongSize(std::uint64_t(size), {});
     StateBuffer read(size);
-    if (!LoadStateFile(path, read)) {
-        file.problem = StateProblem{StateProblem::Kind::Unreadable, QStringLiteral("The file can't be read.")};
-        return file;
+    if (!LoadStateFile(path, read))
+        return Unreadable();
+    GameSaveFile file;
+    if (IsRzip(read.bytes)) {
+        file = ReadRzip(std::move(read.bytes));
+        if (file.problem)
+            return file;
+    } else if (size != GameSaveSize) {
+        return WrongSize(std::uint64_t(size), {});
+    } else {
+        file.bytes = std::move(read.bytes);
     }
-    file.bytes = std::move(read.bytes);
     if (!IsGameSave(file.bytes))
         file.problem = StateProblem{StateProblem::Kind::Unsupported,
-                                    QStringLiteral("This file holds no saved game of Secret of Mana: none of its "
-                                                   "four slots passes the game's own check.")};
+                                    NoSaveBecause(QStringLiteral("none of its four slots passes the game's own check."))};
     return file;
+}
+
+bool HasGameSaveForm(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(20);
+    const StateBytes bytes(reinterpret_cast<const std::uint8_t *>(head.constData()), std::size_t(head.size()));
+    if (IsRzip(bytes))
+        return RzipDataSize(bytes) == std::uint64_t(GameSaveSize);
+    return file.size() == GameSaveSize;
+}
+
+StateBuffer UnpackSlot(const GameSaveFile &file, int slot)
+{
+    StateBuffer state = UnpackSlot(file.bytes, slot);
+    const QString variant = state.format.variant;
+    state.format = file.format;
+    state.format.variant = variant;
+    return state;
+}
+
+bool WriteGameSaveFile(const QString &path, StateBytes save, const StateFormat &layer, QString *reason)
+{
+    std::vector<std::uint8_t> stored(save.begin(), save.end());
+    if (layer.compression == Compression::Rzip) {
+        stored = Rzip(save, layer.rzipChunkSize, layer.compressionLevel, layer.rzipSource.get());
+        if (stored.empty()) {
+            if (reason)
+                *reason = QStringLiteral("There is not enough memory to compress it.");
+            return false;
+        }
+    }
+    return WriteAllOrNothing(path, QByteArrayView(reinterpret_cast<const char *>(stored.data()), qsizetype(stored.size())),
+                             WriteAllBytes, true, reason);
 }
 
 QString EmptySlotMessage(int slot)

@@ -1,6 +1,6 @@
 #pragma once
 // The game's own saves: the cartridge's 8 KiB battery RAM as every emulator writes it (".srm"),
-// with four slots, each kept twice (a primary and a backup copy) and checked by the game on load.
+// plain, or in rzip when RetroArch's save_file_compression is on, with four slots, each kept twice (a primary and a backup copy) and checked by the game on load.
 // A slot is a copy of fixed ranges of work RAM; here it is unpacked into work RAM as the game's
 // load does and packed back as its save routine does, so the party model reads and writes a slot
 // as it does a snapshot.
@@ -42,6 +42,8 @@ bool IsBlankBattery(StateBytes bytes);
 // The slot the game loaded last (0 to 3), as byte 0x1FFF keeps it; none for any other value.
 std::optional<int> LastLoadedSlot(StateBytes save);
 
+// The whole file as it is described and kept: "Secret of Mana save", plain.
+StateFormat GameSaveFormat();
 // How a slot's state is described: "Secret of Mana save, slot 2" (slot counted from 1).
 StateFormat GameSaveSlotFormat(int slot);
 
@@ -66,15 +68,31 @@ void PackEditedSlot(std::vector<std::uint8_t> &save, int slot, const StateBuffer
 // signing the damaged primary as the game would.
 void SaveIntoSlot(std::vector<std::uint8_t> &save, int slot, const StateBuffer &workRam);
 
-// A file read as the game's save.
+// A file read as the game's save. It takes the forms the emulators were seen to write: the
+// GameSaveSize bytes plain, or RetroArch's rzip of them; anything else is refused.
 struct GameSaveFile {
-    // The file's bytes when it has the save's size and could be read whole.
+    // The save's GameSaveSize bytes, the file's layer undone, when it has one of those forms and
+    // could be read whole (with a problem too when no slot holds a save).
     std::vector<std::uint8_t> bytes;
-    // Why it is no save of the game, in words for the user: Unreadable, or Unsupported (the
-    // message then says it "holds no saved game of Secret of Mana", and why); none when it is one.
+    // Its layer, for a save to put back: plain, or rzip with the chunk size, the zlib level and
+    // the file as read (a chunk whose content is unchanged keeps its bytes).
+    StateFormat format = GameSaveFormat();
+    // Why it is no save of the game, in words for the user: Unreadable, Damaged (a broken rzip
+    // layer) or Unsupported (the message then says it "holds no saved game of Secret of Mana",
+    // and why); none when it is one.
     std::optional<StateProblem> problem;
 };
 GameSaveFile ReadGameSaveFile(const QString &path);
+// Whether the file has one of the save's forms, whatever its slots hold: GameSaveSize bytes, or
+// rzip whose header gives that size.
+bool HasGameSaveForm(const QString &path);
+
+// The slot of a file read as the game's save, its state carrying the file's layer.
+StateBuffer UnpackSlot(const GameSaveFile &file, int slot);
+// Replaces the file with the save in the layer (GameSaveFormat()'s, a GameSaveFile's or a slot
+// state's), all or nothing, or over the file itself in a folder that takes no new file. On
+// failure, reason says why.
+bool WriteGameSaveFile(const QString &path, StateBytes save, const StateFormat &layer, QString *reason);
 
 // Why a slot (0 to 3) can't be opened: it holds no save.
 QString EmptySlotMessage(int slot);

@@ -33,7 +33,9 @@ QString StateFormat::describe() const
                + (compression == Compression::None ? QStringLiteral(", uncompressed") : QString());
     case StateFamily::Ares: named += QStringLiteral(", ") + variant; break;
     case StateFamily::Mednafen: named += u' ' + variant; break;
-    case StateFamily::GameSave: return FamilyName(family) + QStringLiteral(", ") + variant;
+    case StateFamily::GameSave:
+        named = variant.isEmpty() ? FamilyName(family) : FamilyName(family) + QStringLiteral(", ") + variant;
+        break;
     }
     QStringList parts{named};
     if (compression == Compression::Gzip)

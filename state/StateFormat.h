@@ -51,7 +51,8 @@ struct StateFormat {
 
     // As a person reads it: "ZSNES V143", "snes9x 0012, gzip", "RetroArch snes9x 0011, rzip, RASTATE",
     // "RetroArch bsnes-mercury Balanced 27, rzip, RASTATE", "Mesen 2.1.1 SNES, format 4",
-    // "ares v126, 8 KiB cartridge RAM", "Mednafen 1.29 snes_faust, gzip", "Secret of Mana save, slot 2".
+    // "ares v126, 8 KiB cartridge RAM", "Mednafen 1.29 snes_faust, gzip", "Secret of Mana save, slot 2",
+    // "Secret of Mana save, rzip" (the whole file of RetroArch's compressed battery save).
     QString describe() const;
 };
 

@@ -130,12 +130,17 @@ bool IsRzip(StateBytes file)
     return Matches(file, 0, RzipMagic);
 }
 
+std::uint64_t RzipDataSize(StateBytes file)
+{
+    return file.size() < RzipHeaderSize ? 0 : LittleEndian(file, 12, 8);
+}
+
 Decompressed Unrzip(StateBytes file)
 {
     if (file.size() < RzipHeaderSize)
         return Damage(QStringLiteral("its rzip header is cut short"));
     const std::uint64_t chunkSize = LittleEndian(file, 8, 4);
-    const std::uint64_t total = LittleEndian(file, 12, 8);
+    const std::uint64_t total = RzipDataSize(file);
     if (chunkSize == 0 || chunkSize > MaxDecodedSize)
         return Damage(QStringLiteral("its chunk size of %1 bytes makes no sense").arg(chunkSize));
     if (total > MaxDecodedSize)

@@ -49,6 +49,9 @@ Decompressed Gunzip(StateBytes file);
 std::vector<std::uint8_t> Gzip(StateBytes bytes, int level);
 
 bool IsRzip(StateBytes file);
+// The size of the data as the rzip header gives it, without inflating anything; 0 when the header
+// is cut short or RetroArch has not finished writing the file.
+std::uint64_t RzipDataSize(StateBytes file);
 Decompressed Unrzip(StateBytes file);
 // With a source of the same length, its header and the bytes of every chunk whose content
 // is unchanged are kept, and only the other chunks are compressed, each over the same part.

@@ -1,6 +1,7 @@
 // The game's battery save: which files are one and which copy of a slot the game takes, a slot
-// unpacked as the game loads it and packed back as it saves, the save count of a new save, and
-// the document opening, saving and writing a slot.
+// unpacked as the game loads it and packed back as it saves, the save count of a new save, the
+// document opening, saving and writing a slot, and the files the real emulators wrote (plain, and
+// RetroArch's rzip), read with the facts their README gives and written back in their own layer.
 
 #include "document/GameSaveSlots.h"
 #include "document/SaveStateDocument.h"
@@ -90,6 +91,42 @@ QByteArray Read(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QString BatteryFixture(const QString &name)
+{
+    return QStringLiteral(QUERNWICK_STATE_FIXTURES "/battery/") + name;
+}
+
+QByteArray Fixture(const QString &name)
+{
+    const QByteArray bytes = Read(BatteryFixture(name));
+    if (bytes.isEmpty())
+        qFatal("cannot read %s", qPrintable(name));
+    return bytes;
+}
+
+const QString RetroArchPlain = QStringLiteral("retroarch-1.14-bsnes-mercury-performance.srm");
+const QString RetroArchRzip = QStringLiteral("retroarch-1.14-bsnes-mercury-performance-rzip.srm");
+// The header RetroArch writes for a battery file: its signature, chunks of 131072 bytes, 8192
+// bytes of data.
+const QByteArray RzipHeaderOf8192("#RZIPv\x01#\x00\x00\x02\x00\x00\x20\x00\x00\x00\x00\x00\x00", 20);
+
+QByteArray LittleEndianBytes(quint64 value, int width)
+{
+    QByteArray bytes;
+    for (int k = 0; k < width; ++k)
+        bytes += char(value >> (8 * k));
+    return bytes;
+}
+
+// An rzip file as RetroArch lays one out, made here with Qt's zlib: the header giving `size`
+// bytes, then one chunk of the content.
+QByteArray RzipOf(const QByteArray &content, quint64 size)
+{
+    const QByteArray stream = qCompress(content, 6).mid(4);  // qCompress puts the length first
+    return QByteArray("#RZIPv\x01#", 8) + LittleEndianBytes(131072, 4) + LittleEndianBytes(size, 8)
+           + LittleEndianBytes(quint64(stream.size()), 4) + stream;
+}
+
 // The offsets at which two files of one length differ.
 std::set<int> Differing(const QByteArray &a, const QByteArray &b)
 {
@@ -125,6 +162,12 @@ private slots:
     void recognises();
     void refusals_data();
     void refusals();
+    void measuredFiles_data();
+    void measuredFiles();
+    void rzipUntouchedSlotRoundTrip();
+    void rzipChunkAsRetroArchWritesIt();
+    void rzipSlotEdit();
+    void rzipKeptByANewSave();
     void handBuiltSlot();
     void untouchedSlotRoundTrip();
     void everyValueLiesInASlot();
@@ -195,33 +238,227 @@ void TestGameSave::refusals_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("damaged");  // else Unsupported
+    QTest::addColumn<int>("read");      // how many bytes of save the reading gives
 
     const QString none = "This file holds no saved game of Secret of Mana: none of its four slots passes the game's "
                          "own check.";
-    QTest::newRow("another game's 8 KiB") << Bytes(StateBuilder::randomBytes(77, 8192)) << none;
-    QTest::newRow("never written") << QByteArray(8192, '\0') << none;
+    const QString rzipOf = "This file holds no saved game of Secret of Mana: the game's battery save is 8192 bytes, "
+                           "this file RetroArch's rzip of %1.";
+    QTest::newRow("another game's 8 KiB") << Bytes(StateBuilder::randomBytes(77, 8192)) << none << false << 8192;
+    QTest::newRow("never written") << QByteArray(8192, '\0') << none << false << 8192;
     QTest::newRow("one byte short") << FourSlots().left(8191)
                                     << "This file holds no saved game of Secret of Mana: the game's battery save is "
-                                       "8192 bytes, this file 8191.";
+                                       "8192 bytes, this file 8191."
+                                    << false << 0;
     QTest::newRow("with a header") << QByteArray(512, '\0') + FourSlots()
                                    << "This file holds no saved game of Secret of Mana: the game's battery save is "
-                                      "8192 bytes, this file 8704.";
+                                      "8192 bytes, this file 8704."
+                                   << false << 0;
     QTest::newRow("empty file") << QByteArray()
                                 << "This file holds no saved game of Secret of Mana: the game's battery save is 8192 "
-                                   "bytes, this file 0.";
-    QTest::newRow("a save") << FourSlots() << QString();
+                                   "bytes, this file 0."
+                                << false << 0;
+    QTest::newRow("a save") << FourSlots() << QString() << false << 8192;
+    QTest::newRow("a save in rzip") << RzipOf(FourSlots(), 8192) << QString() << false << 8192;
+    QTest::newRow("another game's 8 KiB in rzip") << RzipOf(Bytes(StateBuilder::randomBytes(77, 8192)), 8192) << none
+                                                  << false << 8192;
+    QTest::newRow("a battery never written, in rzip") << RzipOf(QByteArray(8192, '\xFF'), 8192) << none << false
+                                                      << 8192;
+    QTest::newRow("rzip of 16 KiB") << RzipOf(FourSlots() + FourSlots(), 16384) << rzipOf.arg(16384) << false << 0;
+    QTest::newRow("rzip of 8191 bytes") << RzipOf(FourSlots().left(8191), 8191) << rzipOf.arg(8191) << false << 0;
+    // A RetroArch snapshot: its header's size is the state's, 329160 bytes.
+    QTest::newRow("a RetroArch snapshot")
+        << Read(QStringLiteral(QUERNWICK_STATE_FIXTURES "/bsnes-mercury/performance.state")) << rzipOf.arg(329160)
+        << false << 0;
+    QTest::newRow("rzip saying 8192, holding 16 KiB")
+        << RzipOf(FourSlots() + FourSlots(), 8192)
+        << "This file is RetroArch's rzip, damaged: a chunk is corrupt or larger than the chunk size." << true << 0;
+    QTest::newRow("rzip cut short") << Fixture(RetroArchRzip).left(600)
+                                    << "This file is RetroArch's rzip, damaged: a chunk runs past the end of the file."
+                                    << true << 0;
+    QTest::newRow("rzip being written") << RzipOf(FourSlots(), 0)
+                                        << "This file is RetroArch's rzip, damaged: RetroArch has not finished "
+                                           "writing it."
+                                        << true << 0;
 }
 
 void TestGameSave::refusals()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, message);
+    QFETCH(bool, damaged);
+    QFETCH(int, read);
     QTemporaryDir dir;
-    const GameSaveFile read = ReadGameSaveFile(Write(dir, "Game.srm", file));
-    QCOMPARE(read.problem ? read.problem->message : QString(), message);
-    if (read.problem)
-        QCOMPARE(read.problem->kind, StateProblem::Kind::Unsupported);
-    QCOMPARE(read.bytes.size(), file.size() == 8192 ? 8192u : 0u);
+    const GameSaveFile save = ReadGameSaveFile(Write(dir, "Game.srm", file));
+    QCOMPARE(save.problem ? save.problem->message : QString(), message);
+    if (save.problem)
+        QCOMPARE(save.problem->kind, damaged ? StateProblem::Kind::Damaged : StateProblem::Kind::Unsupported);
+    QCOMPARE(save.bytes.size(), std::size_t(read));
+}
+
+void TestGameSave::measuredFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("slotFormat");
+    QTest::addColumn<int>("counted");  // byte 0x1FFE, which the ROM counts up on every start
+
+    const QString plain = "Secret of Mana save";
+    const QString rzip = "Secret of Mana save, rzip";
+    QTest::newRow("written by quernwick-edit") << "slot2-from-demo.srm" << plain << "Secret of Mana save, slot 2"
+                                               << 0x9E;
+    QTest::newRow("RetroArch, bsnes-mercury") << RetroArchPlain << plain << "Secret of Mana save, slot 2" << 0x9F;
+    QTest::newRow("RetroArch, save_file_compression") << RetroArchRzip << rzip
+                                                      << "Secret of Mana save, slot 2, rzip" << 0x9F;
+    QTest::newRow("ares") << "ares-126.ram" << plain << "Secret of Mana save, slot 2" << 0x9F;
+    QTest::newRow("Mednafen, snes") << "mednafen-1.29-snes.srm" << plain << "Secret of Mana save, slot 2" << 0x9F;
+    QTest::newRow("Mednafen, snes_faust") << "mednafen-1.29-snes_faust.srm" << plain << "Secret of Mana save, slot 2"
+                                          << 0x9F;
+}
+
+// Each file a real emulator wrote back of the save it was given, read with the facts the
+// fixtures' README gives: the given save, but for the byte the ROM counts up.
+void TestGameSave::measuredFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, format);
+    QFETCH(QString, slotFormat);
+    QFETCH(int, counted);
+    const GameSaveFile read = ReadGameSaveFile(BatteryFixture(name));
+    QVERIFY2(!read.problem, qPrintable(read.problem ? read.problem->message : QString()));
+    QCOMPARE(read.format.describe(), format);
+    const QByteArray save = FromVector(read.bytes);
+    QCOMPARE(save.size(), 8192);
+    QCOMPARE(Taken(save), "PP--");
+    for (const int at : {0x000, 0x1000}) {
+        QCOMPARE(save.mid(at, 3), QByteArray("\xC5\xD2\x37", 3));
+        QCOMPARE(save.mid(at + 0x2B7, 5), QByteArray("\x01\x02\x21\x73\x3A", 5));
+    }
+    for (const int at : {0x400, 0x1400}) {
+        QCOMPARE(save.mid(at, 3), QByteArray("\xC5\xA5\x38", 3));
+        QCOMPARE(save.mid(at + 0x003, 6), QByteArray("\xAC\x9B\xA8\x9E\xA3\x00", 6));
+        QCOMPARE(save.mid(at + 0x06D, 3), QByteArray("\xF1\xFB\x09", 3));
+        QCOMPARE(save.mid(at + 0x2B7, 5), QByteArray("\x02\x02\x21\x73\x3A", 5));
+    }
+    QCOMPARE(save.mid(0x2BC, 3), QByteArray("\xC6\xC7\xC8", 3));
+    QCOMPARE(save.mid(0x800, 3), QByteArray("\x28\x29\x2A", 3));
+    QCOMPARE(save.mid(0x1FFE, 2), QByteArray(1, char(counted)) + '\x01');
+    QCOMPARE(LastLoadedSlot(read.bytes), std::optional<int>(1));
+    QByteArray given = Fixture("slot2-from-demo.srm");
+    given[0x1FFE] = char(counted);
+    QCOMPARE(save, given);
+
+    const StateBuffer slot = UnpackSlot(read, 1);
+    QCOMPARE(slot.format.describe(), slotFormat);
+    const PartyModel party = PartyModel::Read(slot);
+    QCOMPARE(party.gold, 654321u);
+    QCOMPARE(party.characters[0].name, "RANDI");
+    QVERIFY(party.characters[0].present);
+}
+
+// An untouched slot of RetroArch's rzip, packed and written back, is the same 8192 bytes and the
+// same file byte for byte: the unchanged chunk keeps its bytes.
+void TestGameSave::rzipUntouchedSlotRoundTrip()
+{
+    QTemporaryDir dir;
+    const QByteArray original = Fixture(RetroArchRzip);
+    const QString path = Write(dir, "battery-copy.srm", original);
+    const GameSaveFile read = ReadGameSaveFile(path);
+    QVERIFY(!read.problem);
+    for (const int slot : {0, 1}) {
+        const StateBuffer state = UnpackSlot(read, slot);
+        std::vector<std::uint8_t> save = read.bytes;
+        PackEditedSlot(save, slot, state);
+        QVERIFY(save == read.bytes);
+        QString reason;
+        QVERIFY2(WriteGameSaveFile(path, save, state.format, &reason), qPrintable(reason));
+        QCOMPARE(Read(path), original);
+    }
+}
+
+// A chunk compressed anew is what RetroArch writes: the plain file's 8192 bytes put into the rzip
+// file's layer, with no chunk of it to keep, are RetroArch's rzip file byte for byte (its chunk
+// size, and zlib at level 6).
+void TestGameSave::rzipChunkAsRetroArchWritesIt()
+{
+    StateFormat layer = ReadGameSaveFile(BatteryFixture(RetroArchRzip)).format;
+    QCOMPARE(layer.compression, Compression::Rzip);
+    QCOMPARE(layer.rzipChunkSize, 131072u);
+    QCOMPARE(layer.compressionLevel, 6);
+    layer.rzipSource.reset();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("battery-copy.srm");
+    QString reason;
+    QVERIFY2(WriteGameSaveFile(path, View(Fixture(RetroArchPlain)), layer, &reason), qPrintable(reason));
+    QCOMPARE(Read(path), Fixture(RetroArchRzip));
+}
+
+// An edit of slot 2 of RetroArch's rzip through the document: saved in rzip, with the header
+// RetroArch writes, holding the gold and the checksum changed in both copies and nothing else;
+// the backup is the file as it was.
+void TestGameSave::rzipSlotEdit()
+{
+    QTemporaryDir dir;
+    QTemporaryDir backups;
+    const QByteArray original = Fixture(RetroArchRzip);
+    const QString path = Write(dir, "battery-copy.srm", original);
+    SaveStateDocument document{StateBackups(backups.path())};
+    QCOMPARE(document.openSlot(path, 1).result, LoadOutcome::Result::Loaded);
+    QCOMPARE(document.describe(), "Secret of Mana save, slot 2, rzip");
+    QCOMPARE(document.party().gold, 654321u);
+    PartyModel edited = document.party();
+    QVERIFY(!SetFromText(edited, PartyValueNamed("gold"), "1000"));
+    document.setParty(edited);
+    Answers answers;
+    QCOMPARE(document.save(answers, PartyWrites::ChangedValues).result, SaveOutcome::Result::Saved);
+
+    const QByteArray after = Read(path);
+    QCOMPARE(after.left(20), RzipHeaderOf8192);
+    QCOMPARE(after.mid(24, 2), QByteArray("\x78\x9C", 2));  // zlib at its default level, 6
+    const GameSaveFile read = ReadGameSaveFile(path);
+    QVERIFY(!read.problem);
+    QCOMPARE(read.format.describe(), "Secret of Mana save, rzip");
+    const QByteArray save = FromVector(read.bytes);
+    QCOMPARE(Differing(Fixture(RetroArchPlain), save),
+             std::set<int>({0x401, 0x402, 0x46D, 0x46E, 0x46F, 0x1401, 0x1402, 0x146D, 0x146E, 0x146F}));
+    // 1000 gold; the checksum 0x38A5 - (0xF1 + 0xFB + 0x09) + (0xE8 + 0x03 + 0x00) = 0x379B.
+    for (const int at : {0x400, 0x1400}) {
+        QCOMPARE(save.mid(at, 3), QByteArray("\xC5\x9B\x37", 3));
+        QCOMPARE(save.mid(at + 0x06D, 3), QByteArray("\xE8\x03\x00", 3));
+    }
+    const QStringList copies = QDir(backups.path()).entryList({"*.bak"});
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(Read(QDir(backups.path()).filePath(copies.first())), original);
+    QCOMPARE(document.reload().result, LoadOutcome::Result::Loaded);
+    QCOMPARE(document.party().gold, 1000u);
+}
+
+// A snapshot's party into slot 3 of RetroArch's rzip: the file stays rzip, the count advanced
+// from 2 to 3 in every slot the game loads.
+void TestGameSave::rzipKeptByANewSave()
+{
+    QTemporaryDir dir;
+    QTemporaryDir backups;
+    const QString snapshot = Write(dir, "Game.zst", Bytes(StateBuilder::demoFile()));
+    const QString path = Write(dir, "battery-copy.srm", Fixture(RetroArchRzip));
+    SaveStateDocument document{StateBackups(backups.path())};
+    QCOMPARE(document.open(snapshot).result, LoadOutcome::Result::Loaded);
+    Answers answers;
+    QCOMPARE(document.saveIntoGameSave(path, 2, answers, PartyWrites::ChangedValues).result,
+             SaveOutcome::Result::Saved);
+    QCOMPARE(Read(path).left(20), RzipHeaderOf8192);
+    const GameSaveFile read = ReadGameSaveFile(path);
+    QVERIFY(!read.problem);
+    const QByteArray save = FromVector(read.bytes);
+    QCOMPARE(Taken(save), "PPP-");
+    for (const int at : {0x000, 0x1000})
+        QCOMPARE(save.mid(at + 0x2B7, 2), QByteArray("\x01\x03", 2));
+    for (const int at : {0x400, 0x1400})
+        QCOMPARE(save.mid(at + 0x2B7, 2), QByteArray("\x02\x03", 2));
+    for (const int at : {0x800, 0x1800})
+        QCOMPARE(save.mid(at + 0x2B7, 2), QByteArray("\x03\x03", 2));
+    QCOMPARE(save.mid(0x1FFE, 2), QByteArray("\x9F\x01", 2));
 }
 
 // One slot written out byte by byte: the Boy "RANDI" at level 21 with 123456 gold and two forge

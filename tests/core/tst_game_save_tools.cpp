@@ -1,6 +1,6 @@
 // quernwick-dump and quernwick-edit on the game's own save, run as the user runs them: the slots
 // listed, a slot dumped as a snapshot is, a slot edited, a snapshot's party put into a slot, and
-// every refusal with nothing written.
+// every refusal with nothing written; RetroArch's rzip battery file kept rzip by each.
 
 #include "tools/GameSaveBuilder.h"
 #include "tools/StateBuilder.h"
@@ -94,6 +94,8 @@ private slots:
     void editRefusals();
     void fromSnapshot_data();
     void fromSnapshot();
+    void rzipKeptByTheTools_data();
+    void rzipKeptByTheTools();
 };
 
 void TestGameSaveTools::dumpListsSlots()
@@ -318,6 +320,50 @@ void TestGameSaveTools::fromSnapshot()
     QCOMPARE(Read(path), after);
     const QStringList copies = QDir(dir.filePath("data/Quernwick/backups")).entryList({"Game.srm.*.bak"});
     QCOMPARE(copies.size(), before.isEmpty() ? 0 : 1);
+}
+
+void TestGameSaveTools::rzipKeptByTheTools_data()
+{
+    QTest::addColumn<QStringList>("edit");  // quernwick-edit's arguments, @ the file, % a snapshot; none: no edit
+    QTest::addColumn<QString>("listed");
+
+    const QString slot1 = "slot 1 RANDI level 21, PRIMM level 20, POPOI level 19, gold 123456\n";
+    QTest::newRow("as RetroArch wrote it") << QStringList() << "format Secret of Mana save, rzip\n" + slot1 +
+                                                                   "slot 2 RANDI level 21, PRIMM level 20, POPOI level "
+                                                                   "19, gold 654321\nslot 3 empty\nslot 4 empty\n";
+    QTest::newRow("slot 2 edited") << QStringList{"--slot", "2", "@", "gold=1000"}
+                                   << "format Secret of Mana save, rzip\n" + slot1 +
+                                          "slot 2 RANDI level 21, PRIMM level 20, POPOI level 19, gold 1000\n"
+                                          "slot 3 empty\nslot 4 empty\n";
+    QTest::newRow("a snapshot into slot 3")
+        << QStringList{"--slot", "3", "@", "--from", "%"}
+        << "format Secret of Mana save, rzip\n" + slot1 +
+               "slot 2 RANDI level 21, PRIMM level 20, POPOI level 19, gold 654321\n"
+               "slot 3 RANDI level 21, PRIMM level 20, POPOI level 19, gold 123456\nslot 4 empty\n";
+}
+
+// RetroArch's battery file with save_file_compression: listed with its layer, and still rzip
+// after an edit of a slot and after a snapshot's party is put into one.
+void TestGameSaveTools::rzipKeptByTheTools()
+{
+    QFETCH(QStringList, edit);
+    QFETCH(QString, listed);
+    QTemporaryDir dir;
+    const QByteArray original =
+        Read(QStringLiteral(QUERNWICK_STATE_FIXTURES "/battery/retroarch-1.14-bsnes-mercury-performance-rzip.srm"));
+    QVERIFY(original.startsWith("#RZIPv\x01#"));
+    const QString path = Write(dir, "battery-copy.srm", original);
+    const QString snapshot = Write(dir, "Game.zst", Bytes(StateBuilder::demoFile()));
+    if (!edit.isEmpty()) {
+        const Run run = Edit(edit.replaceInStrings("@", path).replaceInStrings("%", snapshot), dir.filePath("data"));
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QString());
+        QVERIFY(Read(path).startsWith("#RZIPv\x01#"));
+    }
+    const Run dump = Dump({path});
+    QCOMPARE(dump.exitCode, 0);
+    QCOMPARE(dump.out, listed);
+    QVERIFY(Dump({"--slot", "2", path}).out.startsWith("format Secret of Mana save, slot 2, rzip\n"));
 }
 
 QTEST_GUILESS_MAIN(TestGameSaveTools)
