@@ -5,6 +5,7 @@
 
 #include "app/MainWindow.h"
 
+#include "app/ChangedOutsideQuestions.h"
 #include "app/FileWatch.h"
 #include "app/RecentFiles.h"
 #include "dialogs/dlRunningGame.h"
@@ -28,18 +29,19 @@ namespace {
 
 const QString ProgramCaption = QStringLiteral("Quernwick");
 
-// The window's answers to what a save asks, with the questions it shows.
+// The window's answers to what a save asks, with the questions it shows. A save of the
+// document's own file with edits in it asks first whether to keep them or read the file again.
 class WindowSaveQuestions : public SaveQuestions {
 public:
-    explicit WindowSaveQuestions(QWidget *window) : window_(window) {}
+    WindowSaveQuestions(QWidget *window, bool mayReload) : window_(window), mayReload_(mayReload) {}
 
     bool overwriteChangedFile() override
     {
-        return MessageBox::show(window_, MessageBox::Kind::Warning,
-                                "The Save-State has changed from outside the program.  If you save now, you might "
-                                "lose progress in the game.  Do you want to Overwrite the Save-State?",
-                                MessageBox::Buttons::YesNo)
-               == MessageBox::Answer::Yes;
+        if (mayReload_ && ReloadLosingEdits(window_)) {
+            reloadChosen_ = true;
+            return false;
+        }
+        return OverwriteChangedFile(window_);
     }
     bool saveWithoutBackup(const QString &reason) override
     {
@@ -49,9 +51,13 @@ public:
                                 MessageBox::Buttons::YesNo)
                == MessageBox::Answer::Yes;
     }
+    // The user chose to read the file again, losing the edits: nothing was written.
+    bool reloadChosen() const { return reloadChosen_; }
 
 private:
     QWidget *window_;
+    bool mayReload_;
+    bool reloadChosen_ = false;
 };
 
 QString FileNameOf(const QString &path)
@@ -80,6 +86,7 @@ void TfmMain::ConnectCommands()
     connect(mOptionsBackups, &QAction::triggered, this, &TfmMain::mOptionsBackupsClick);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TfmMain::PageControl1Change);
     connect(Watch, &FileWatch::reloadWanted, this, &TfmMain::reload);
+    connect(Watch, &FileWatch::reloadLosingEditsWanted, this, &TfmMain::reloadLosingEdits);
     connect(Watch, &FileWatch::told, sBar, [this](const QString &what) { sBar->showMessage(what); });
     connect(&Document, &SaveStateDocument::partyChanged, this, &TfmMain::RefreshScreens);
     connect(&Document, &SaveStateDocument::modifiedChanged, this, &QWidget::setWindowModified);
@@ -217,6 +224,13 @@ void TfmMain::reload()
 {
     if (!Document.isOpen() || Document.isBusy() || !MaySetDocumentAside())
         return;
+    reloadLosingEdits();
+}
+
+void TfmMain::reloadLosingEdits()
+{
+    if (!Document.isOpen() || Document.isBusy())
+        return;
     SetCaption(ProgramCaption + " - Reloading " + Document.title() + "[*]");
     const LoadOutcome loaded = ReadDocument([this] { return Document.reload(); });
     if (loaded.result != LoadOutcome::Result::Loaded) {
@@ -315,10 +329,14 @@ bool TfmMain::save()
         if (const std::optional<QString> notice = HardcoreModeNoticeOnce())
             MessageBox::show(this, MessageBox::Kind::Information, *notice, MessageBox::Buttons::Ok);
     }
-    WindowSaveQuestions questions(this);
+    WindowSaveQuestions questions(this, Document.isModified());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const SaveOutcome saved = Document.save(questions, PartyWrites::AsTheWindowSaves);
     QApplication::restoreOverrideCursor();
+    if (questions.reloadChosen()) {
+        reloadLosingEdits();
+        return false;
+    }
     return FinishSave(saved, Document.subject());
 }
 
@@ -333,7 +351,7 @@ bool TfmMain::saveAs()
         SaveDialog1.initialDir = DefaultPath;
     if (!SaveDialog1.execute(this))
         return false;
-    WindowSaveQuestions questions(this);
+    WindowSaveQuestions questions(this, false);
     const SaveOutcome saved = Document.saveAs(SaveDialog1.fileName, questions, PartyWrites::AsTheWindowSaves);
     // The document now lives in the chosen file: the caption names it.
     if (saved.result == SaveOutcome::Result::Saved)

@@ -1,5 +1,6 @@
 #include "app/FileWatch.h"
 
+#include "app/ChangedOutsideQuestions.h"
 #include "document/SaveStateDocument.h"
 #include "support/Dialogs.h"
 
@@ -42,20 +43,27 @@ void FileWatch::check()
         return;
 
     Timer1->stop();
-    const MessageBox::Answer answer = MessageBox::show(
-        window_, MessageBox::Kind::Information,
-        "This Save-State file has changed since it was last loaded.  It is possible that the data on these "
-        "screens may no longer be current.  Do you wish to load the new data?",
-        MessageBox::Buttons::YesNo);
+    // With edits: one question about both, the edits kept unless chosen otherwise.
+    const bool edited = document_.isModified();
+    const bool reload = edited ? ReloadLosingEdits(window_)
+                               : MessageBox::show(window_, MessageBox::Kind::Information,
+                                                  "This Save-State file has changed since it was last loaded.  It is "
+                                                  "possible that the data on these screens may no longer be current.  "
+                                                  "Do you wish to load the new data?",
+                                                  MessageBox::Buttons::YesNo)
+                                     == MessageBox::Answer::Yes;
     // The user may have left the program while the question was open.
     if (QGuiApplication::applicationState() == Qt::ApplicationActive)
         Timer1->start();
-    if (answer == MessageBox::Answer::Yes) {
+    if (reload) {
         declined_.reset();
-        emit reloadWanted();
+        if (edited)
+            emit reloadLosingEditsWanted();
+        else
+            emit reloadWanted();
     } else {
-        // Closing the box makes the program inactive and active again; No means no until the
-        // file is written anew.
+        // Closing the box makes the program inactive and active again; No, or Keep, means no
+        // until the file is written anew.
         declined_ = Declined{document_.path(), *time};
     }
 }

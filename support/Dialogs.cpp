@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <utility>
 
@@ -83,9 +84,12 @@ QMessageBox::StandardButtons standardButtons(MessageBox::Buttons buttons)
     case MessageBox::Buttons::Ok:
         return QMessageBox::Ok;
     case MessageBox::Buttons::YesNo:
+    case MessageBox::Buttons::YesNoDefaultNo:
         return QMessageBox::Yes | QMessageBox::No;
     case MessageBox::Buttons::SaveDiscardCancel:
         return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+    case MessageBox::Buttons::ReloadKeep:
+        return QMessageBox::NoButton;
     }
     return QMessageBox::Ok;
 }
@@ -118,16 +122,30 @@ MessageBox::Answer MessageBox::show(QWidget *parent, Kind kind, const QString &t
         qWarning("MessageBox: unexpected box answered without showing it: %s", qPrintable(text));
         switch (buttons) {
         case Buttons::Ok: return Answer::Ok;
-        case Buttons::YesNo: return Answer::No;
+        case Buttons::YesNo:
+        case Buttons::YesNoDefaultNo: return Answer::No;
         case Buttons::SaveDiscardCancel: return Answer::Cancel;
+        case Buttons::ReloadKeep: return Answer::Keep;
         }
     }
 
     QMessageBox box(iconOf(kind), title.isEmpty() ? titleOf(kind) : title, text, standardButtons(buttons), parent);
+    QPushButton *reload = nullptr;
+    if (buttons == Buttons::YesNoDefaultNo) {
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+    } else if (buttons == Buttons::ReloadKeep) {
+        reload = box.addButton(QStringLiteral("Reload (lose my changes)"), QMessageBox::DestructiveRole);
+        QPushButton *keep = box.addButton(QStringLiteral("Keep my changes"), QMessageBox::RejectRole);
+        box.setDefaultButton(keep);
+        box.setEscapeButton(keep);
+    }
     CloseWithoutButtonWatch closeWatch(box);
     const int result = box.exec();
     if (closeWatch.seen())
         return Answer::Closed;
+    if (buttons == Buttons::ReloadKeep)
+        return box.clickedButton() == reload ? Answer::Reload : Answer::Keep;
     switch (result) {
     case QMessageBox::Ok:
         return Answer::Ok;
