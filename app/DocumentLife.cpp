@@ -139,7 +139,7 @@ void TfmMain::SetCaption(const QString &caption)
 void TfmMain::EnableDocumentCommands(bool enabled)
 {
     mFileSave->setEnabled(enabled);
-    // A running game is saved into itself, and a slot of the game's save into its file.
+    // A running game is saved into itself.
     mFileSaveAs->setEnabled(enabled && Document.abilities().takesSaveAs);
     mFileReload->setEnabled(enabled);
     mGoodies->menuAction()->setEnabled(enabled);
@@ -353,9 +353,9 @@ bool TfmMain::saveAs()
         return false;
     WindowSaveQuestions questions(this, false);
     const SaveOutcome saved = Document.saveAs(SaveDialog1.fileName, questions, PartyWrites::AsTheWindowSaves);
-    // The document now lives in the chosen file: the caption names it.
+    // The document now lives in the chosen file: the caption names it, and the watch looks at it.
     if (saved.result == SaveOutcome::Result::Saved)
-        SetCaption(ProgramCaption + " - " + FileNameOf(Document.path()) + "[*]");
+        SetCaption(ProgramCaption + " - " + Document.title() + "[*]");
     return FinishSave(saved, SaveDialog1.fileName);
 }
 

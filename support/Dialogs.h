@@ -47,10 +47,10 @@ public:
 class TFileDialog {
 public:
     enum class Mode { Open, Save };
-    // Open: only an existing file. Save: only an existing file, and asks before
-    // overwriting it.
+    // Open: only an existing file. Save: any name, a new one too, and asks before
+    // overwriting an existing file.
     explicit TFileDialog(Mode mode)
-        : overwritePrompt(mode == Mode::Save), fileMustExist(true), mode_(mode) {}
+        : overwritePrompt(mode == Mode::Save), fileMustExist(mode == Mode::Open), mode_(mode) {}
 
     QString title;
     QString filter;      // "Description|*.PATTERN"

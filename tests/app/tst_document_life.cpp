@@ -81,6 +81,7 @@ private slots:
     void saveAsksAboutAnOutsideChange();
     void saveRightAfterASaveDoesNotAsk();
     void saveAsMovesTheDocument();
+    void saveAsToANewNameWritesANewFile();
     void unfinishedSaveAsKeepsTheDocument_data();
     void unfinishedSaveAsKeepsTheDocument();
     void saveReportsAVanishedFile();
@@ -497,6 +498,45 @@ void TestDocumentLife::saveAsMovesTheDocument()
     QCOMPARE(f->text("eGold"), "333");
     QCOMPARE(f->window().document().path(), chosen);
     QCOMPARE(ShownTitle(f->window()), "Quernwick - Chosen.ZST");
+}
+
+// A name nothing has: the new file holds what Save writes, no question is asked and no copy
+// kept, and from then on the window names, saves and watches it.
+void TestDocumentLife::saveAsToANewNameWritesANewFile()
+{
+    // What Save writes of the same state with the same edit.
+    const QString twin = f->writeState("Twin.ZST", StateBuilder::demo());
+    f->open(twin);
+    Enter(f->control<TrsEdit>("eGold"), 111);
+    f->trigger("mFileSave");
+    const QByteArray saved = DocumentFixture::readFile(twin);
+    QCOMPARE(FileDifference(twin, BytesOf(DemoWithGold(111))), "same");
+
+    const QString first = f->writeState("First.ZST", StateBuilder::demo());
+    f->open(first);
+    Enter(f->control<TrsEdit>("eGold"), 111);
+    const QString chosen = f->path("New Name.zs2");
+    TFileDialog::setNextFileName(chosen);
+    f->trigger("mFileSaveAs");
+    QCOMPARE(TakeShown(), Shown{});
+    QCOMPARE(FileDifference(chosen, saved), "same");
+    QCOMPARE(FileDifference(first, BytesOf(StateBuilder::demo())), "same");
+    QCOMPARE(QDir(f->backupsFolder()).entryList({"*.bak"}, QDir::Files).size(), 1);
+    QCOMPARE(ShownTitle(f->window()), "Quernwick - New Name.zs2");
+    QCOMPARE(f->window().document().path(), chosen);
+    QVERIFY(!f->window().document().isModified());
+
+    Enter(f->control<TrsEdit>("eGold"), 222);
+    f->trigger("mFileSave");
+    QCOMPARE(TakeShown(), Shown{});
+    QCOMPARE(FileDifference(chosen, BytesOf(DemoWithGold(222))), "same");
+
+    f->rewriteLater(chosen, DemoWithGold(333), 5s);
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    f->window().Timer1Timer();
+    QCOMPARE(TakeShown().size(), 1);
+    QCOMPARE(f->text("eGold"), "333");
+    QCOMPARE(FileDifference(first, BytesOf(StateBuilder::demo())), "same");
 }
 
 void TestDocumentLife::unfinishedSaveAsKeepsTheDocument_data()
