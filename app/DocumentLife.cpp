@@ -6,6 +6,7 @@
 
 #include "app/MainWindow.h"
 
+#include "app/ChangedOutsideQuestions.h"
 #include "app/FileWatch.h"
 #include "app/RecentFiles.h"
 #include "dialogs/dlGameSaveSlot.h"
@@ -33,38 +34,40 @@ namespace {
 
 const QString ProgramCaption = QStringLiteral("Quernwick");
 
-// What a save writes into: an emulator's save state, or the game's own battery save.
-enum class SavedInto : std::uint8_t { SaveState, GameSave };
-
-// The window's answers to what a save asks, with the questions it shows.
+// The window's answers to what a save asks, with the questions it shows. A save of the
+// document's own file with edits in it asks first whether to keep them or read the file again.
 class WindowSaveQuestions : public SaveQuestions {
 public:
-    WindowSaveQuestions(QWidget *window, SavedInto into) : window_(window), into_(into) {}
+    WindowSaveQuestions(QWidget *window, ChangedFile into, bool mayReload)
+        : window_(window), into_(into), mayReload_(mayReload)
+    {
+    }
 
     bool overwriteChangedFile() override
     {
-        return MessageBox::show(window_, MessageBox::Kind::Warning,
-                                into_ == SavedInto::GameSave
-                                    ? "The game's save file has changed from outside the program.  If you save now, "
-                                      "you might lose progress in the game.  Do you want to Overwrite the game's save?"
-                                    : "The Save-State has changed from outside the program.  If you save now, you "
-                                      "might lose progress in the game.  Do you want to Overwrite the Save-State?",
-                                MessageBox::Buttons::YesNo)
-               == MessageBox::Answer::Yes;
+        if (mayReload_ && ReloadLosingEdits(window_, into_)) {
+            reloadChosen_ = true;
+            return false;
+        }
+        return OverwriteChangedFile(window_, into_);
     }
     bool saveWithoutBackup(const QString &reason) override
     {
         return MessageBox::show(window_, MessageBox::Kind::Warning,
                                 QStringLiteral("Quernwick couldn't keep a copy of the %1 before overwriting it:\n")
-                                        .arg(into_ == SavedInto::GameSave ? "game's save" : "save state")
+                                        .arg(into_ == ChangedFile::GameSave ? "game's save" : "save state")
                                     + reason + "\n\nSave without a backup?",
                                 MessageBox::Buttons::YesNo)
                == MessageBox::Answer::Yes;
     }
+    // The user chose to read the file again, losing the edits: nothing was written.
+    bool reloadChosen() const { return reloadChosen_; }
 
 private:
     QWidget *window_;
-    SavedInto into_;
+    ChangedFile into_;
+    bool mayReload_;
+    bool reloadChosen_ = false;
 };
 
 QString FileNameOf(const QString &path)
@@ -95,6 +98,7 @@ void TfmMain::ConnectCommands()
     connect(mOptionsBackups, &QAction::triggered, this, &TfmMain::mOptionsBackupsClick);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TfmMain::PageControl1Change);
     connect(Watch, &FileWatch::reloadWanted, this, &TfmMain::reload);
+    connect(Watch, &FileWatch::reloadLosingEditsWanted, this, &TfmMain::reloadLosingEdits);
     connect(Watch, &FileWatch::told, sBar, [this](const QString &what) { sBar->showMessage(what); });
     connect(&Document, &SaveStateDocument::partyChanged, this, &TfmMain::RefreshScreens);
     connect(&Document, &SaveStateDocument::modifiedChanged, this, &QWidget::setWindowModified);
@@ -147,7 +151,7 @@ void TfmMain::SetCaption(const QString &caption)
 void TfmMain::EnableDocumentCommands(bool enabled)
 {
     mFileSave->setEnabled(enabled);
-    // A running game is saved into itself, and a slot of the game's save into its file.
+    // A running game is saved into itself.
     mFileSaveAs->setEnabled(enabled && Document.abilities().takesSaveAs);
     mFileOtherSlot->setEnabled(enabled && OpenSlot.has_value());
     // A slot's party is in a game save already.
@@ -276,6 +280,13 @@ void TfmMain::reload()
 {
     if (!Document.isOpen() || Document.isBusy() || !MaySetDocumentAside())
         return;
+    reloadLosingEdits();
+}
+
+void TfmMain::reloadLosingEdits()
+{
+    if (!Document.isOpen() || Document.isBusy())
+        return;
     SetCaption(ProgramCaption + " - Reloading " + Document.title() + "[*]");
     const LoadOutcome loaded = ReadDocument([this] { return Document.reload(); });
     if (loaded.result != LoadOutcome::Result::Loaded) {
@@ -375,10 +386,15 @@ bool TfmMain::save()
         if (const std::optional<QString> notice = HardcoreModeNoticeOnce())
             MessageBox::show(this, MessageBox::Kind::Information, *notice, MessageBox::Buttons::Ok);
     }
-    WindowSaveQuestions questions(this, OpenSlot ? SavedInto::GameSave : SavedInto::SaveState);
+    WindowSaveQuestions questions(this, OpenSlot ? ChangedFile::GameSave : ChangedFile::SaveState,
+                                  Document.isModified());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const SaveOutcome saved = Document.save(questions, PartyWrites::AsTheWindowSaves);
     QApplication::restoreOverrideCursor();
+    if (questions.reloadChosen()) {
+        reloadLosingEdits();
+        return false;
+    }
     return FinishSave(saved, Document.subject());
 }
 
@@ -393,11 +409,11 @@ bool TfmMain::saveAs()
         SaveDialog1.initialDir = DefaultPath;
     if (!SaveDialog1.execute(this))
         return false;
-    WindowSaveQuestions questions(this, SavedInto::SaveState);
+    WindowSaveQuestions questions(this, OpenSlot ? ChangedFile::GameSave : ChangedFile::SaveState, false);
     const SaveOutcome saved = Document.saveAs(SaveDialog1.fileName, questions, PartyWrites::AsTheWindowSaves);
-    // The document now lives in the chosen file: the caption names it.
+    // The document now lives in the chosen file: the caption names it, and the watch looks at it.
     if (saved.result == SaveOutcome::Result::Saved)
-        SetCaption(ProgramCaption + " - " + FileNameOf(Document.path()) + "[*]");
+        SetCaption(ProgramCaption + " - " + Document.title() + "[*]");
     return FinishSave(saved, SaveDialog1.fileName);
 }
 
@@ -488,7 +504,7 @@ bool TfmMain::saveIntoGameSave()
                != MessageBox::Answer::Yes)
         return false;
 
-    WindowSaveQuestions questions(this, SavedInto::GameSave);
+    WindowSaveQuestions questions(this, ChangedFile::GameSave, false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const SaveOutcome saved = Document.saveIntoGameSave(target, slot, questions, PartyWrites::AsTheWindowSaves);
     QApplication::restoreOverrideCursor();

@@ -1,5 +1,6 @@
 #include "app/FileWatch.h"
 
+#include "app/ChangedOutsideQuestions.h"
 #include "document/SaveStateDocument.h"
 #include "state/StateFormat.h"
 #include "support/Dialogs.h"
@@ -43,22 +44,30 @@ void FileWatch::check()
         return;
 
     Timer1->stop();
+    // With edits: one question about both, the edits kept unless chosen otherwise.
     const bool gameSave = document_.state().format.family == StateFamily::GameSave;
-    const MessageBox::Answer answer = MessageBox::show(
-        window_, MessageBox::Kind::Information,
-        QStringLiteral("This %1 has changed since it was last loaded.  It is possible that the data on these "
-                       "screens may no longer be current.  Do you wish to load the new data?")
-            .arg(gameSave ? "save file of the game" : "Save-State file"),
-        MessageBox::Buttons::YesNo);
+    const bool edited = document_.isModified();
+    const bool reload =
+        edited ? ReloadLosingEdits(window_, gameSave ? ChangedFile::GameSave : ChangedFile::SaveState)
+               : MessageBox::show(window_, MessageBox::Kind::Information,
+                                  QStringLiteral("This %1 has changed since it was last loaded.  It is possible that "
+                                                 "the data on these screens may no longer be current.  Do you wish "
+                                                 "to load the new data?")
+                                      .arg(gameSave ? "save file of the game" : "Save-State file"),
+                                  MessageBox::Buttons::YesNo)
+                     == MessageBox::Answer::Yes;
     // The user may have left the program while the question was open.
     if (QGuiApplication::applicationState() == Qt::ApplicationActive)
         Timer1->start();
-    if (answer == MessageBox::Answer::Yes) {
+    if (reload) {
         declined_.reset();
-        emit reloadWanted();
+        if (edited)
+            emit reloadLosingEditsWanted();
+        else
+            emit reloadWanted();
     } else {
-        // Closing the box makes the program inactive and active again; No means no until the
-        // file is written anew.
+        // Closing the box makes the program inactive and active again; No, or Keep, means no
+        // until the file is written anew.
         declined_ = Declined{document_.path(), *time};
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The watch for the open file being rewritten from outside, as the emulator does when the
 // player saves: a look every two minutes while the program is the active application and at
-// once on every return to it, with the offer to load the new data. Asked once for each time
-// the file is written: after No it stays quiet until the file is written again.
+// once on every return to it, with the offer to load the new data, or, with edits unsaved, to
+// reload losing them or keep them (ChangedOutsideQuestions.h). Asked once for each time the file
+// is written: after No, or Keep, it stays quiet until the file is written again.
 //
 // A running game is read again as it is looked at, when its party has changed since: at once
 // without unsaved edits, and after the question about them with; after Cancel it stays quiet
@@ -36,6 +37,8 @@ public:
 signals:
     // The user chose to load the new data, or a running game is to be read again.
     void reloadWanted();
+    // The user chose to load the new data and lose the unsaved edits.
+    void reloadLosingEditsWanted();
     // Something to say in passing: the running game no longer answers.
     void told(const QString &what);
 

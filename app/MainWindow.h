@@ -90,6 +90,8 @@ public slots:
     void openRunningGame();
     // Reads the document's file, or the running game, again; asks first when edits would be lost.
     void reload();
+    // Reads it again dropping the edits, which the user chose to lose.
+    void reloadLosingEdits();
     // File > Save and File > Save As; true when the file was written.
     bool save();
     bool saveAs();

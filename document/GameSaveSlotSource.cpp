@@ -1,7 +1,8 @@
 // A slot of the game's battery save: read as the game loads it, written into both its copies as
 // the game saves it, with everything else in the file kept as it was read, in its layer (plain or
 // RetroArch's rzip). The whole file is backed up before a save and watched for the emulator
-// rewriting it; a slot is saved only into its own file.
+// rewriting it; Save As writes the whole file, with the edited slot, under a new name or over
+// another save of the game.
 
 #include "document/DocumentSource.h"
 
@@ -15,7 +16,7 @@ class GameSaveSlot : public DocumentSource {
 public:
     GameSaveSlot(QString path, int slot) : path_(std::move(path)), slot_(slot) {}
 
-    SourceAbilities abilities() const override { return {true, false, OutsideChanges::FileRewritten}; }
+    SourceAbilities abilities() const override { return {true, true, OutsideChanges::FileRewritten}; }
     QString path() const override { return path_; }
     QString title() const override
     {
@@ -48,12 +49,18 @@ public:
             return {{SaveOutcome::Result::WriteFailed, reason}, std::nullopt};
         StateBuffer written = after;
         std::copy(save.begin(), save.end(), written.bytes.begin() + SlotWorkRamSize);
+        path_ = target;
         return {{SaveOutcome::Result::Saved, {}}, std::move(written)};
     }
 
-    std::optional<QString> refusesTarget(const StateBuffer &, const QString &) const override
+    std::optional<QString> refusesTarget(const StateBuffer &, const QString &target) const override
     {
-        return QStringLiteral("A slot of the game's save is saved into its own file.");
+        // Another save of the game, or a battery never written.
+        const GameSaveFile file = ReadGameSaveFile(target);
+        if (!file.problem || IsBlankBattery(file.bytes))
+            return std::nullopt;
+        return file.problem->kind == StateProblem::Kind::Unreadable ? QStringLiteral("It can't be read.")
+                                                                     : file.problem->message;
     }
 
     bool isRewrittenAndWhole(const std::optional<FileTime> &since) const override

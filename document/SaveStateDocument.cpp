@@ -1,5 +1,7 @@
 #include "document/SaveStateDocument.h"
 
+#include "document/SaveLock.h"
+
 #include "game/FieldAccess.h"
 #include "game/PartyValues.h"
 #include "state/GameSave.h"
@@ -7,6 +9,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <variant>
 
 namespace {
@@ -40,6 +44,18 @@ StateBuffer Written(const StateBuffer &state, const PartyModel &saved, const Par
     for (const PartOfState part : changed)
         party.writePart(written, part);
     return written;
+}
+
+// Whether anything, a dangling link too, has that name.
+bool Exists(const QString &path)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(FileSystemPath(path), error));
+}
+
+QString ChangedMeanwhile()
+{
+    return QStringLiteral("It was written by someone else while it was being saved.  Nothing was written.");
 }
 
 std::optional<FileTime> FileAgeOf(const DocumentSource &source)
@@ -231,10 +247,12 @@ SaveOutcome SaveStateDocument::saveAs(const QString &target, SaveQuestions &ques
 {
     if (busy_ || !isOpen())
         return {SaveOutcome::Result::Busy, {}};
-    // A state goes only where its own emulator will look for one of its kind; asked again
-    // right before the write, after every question.
-    if (std::optional<QString> what = source_->refusesTarget(*state_, target))
-        return {SaveOutcome::Result::OtherKind, *what};
+    // A state goes over another file only where its own emulator will look for one of its kind;
+    // asked again right before the write, after every question. A new name is a new file.
+    if (Exists(target)) {
+        if (std::optional<QString> what = source_->refusesTarget(*state_, target))
+            return {SaveOutcome::Result::OtherKind, *what};
+    }
     return write(target, false, questions, writes);
 }
 
@@ -250,6 +268,33 @@ bool SaveStateDocument::backUp(const QString &target, SaveQuestions &questions,
     return copy || questions.saveWithoutBackup(reason);
 }
 
+std::optional<SaveOutcome> SaveStateDocument::refusal(const QString &target, const WriteTarget &expected) const
+{
+    using Result = SaveOutcome::Result;
+    if (expected.isNew) {
+        // Made by someone else since the name was chosen: it is theirs.
+        if (Exists(target))
+            return SaveOutcome{Result::WriteFailed, QStringLiteral("A file of that name was made meanwhile.  Nothing "
+                                                                   "was written.")};
+    } else {
+        const std::optional<FileTime> time = FileAge(target);
+        if (!time)
+            return expected.isOwnFile ? SaveOutcome{Result::Vanished, {}}
+                                      : SaveOutcome{Result::OtherKind, QStringLiteral("It no longer exists.")};
+        if (!expected.isOwnFile) {
+            if (std::optional<QString> what = source_->refusesTarget(*state_, target))
+                return SaveOutcome{Result::OtherKind, *what};
+        }
+        // Written by someone else since it was read, or since the user agreed to overwrite it.
+        if (*time != expected.time)
+            return SaveOutcome{Result::WriteFailed, ChangedMeanwhile()};
+    }
+    QString reason;
+    if (!CanWriteSaveState(target, &reason))
+        return SaveOutcome{Result::WriteFailed, reason};
+    return std::nullopt;
+}
+
 SaveOutcome SaveStateDocument::write(const QString &target, bool sameFile, SaveQuestions &questions,
                                      PartyWrites writes)
 {
@@ -258,31 +303,38 @@ SaveOutcome SaveStateDocument::write(const QString &target, bool sameFile, SaveQ
         return {Result::Busy, {}};
     const BusyWhile busy(busy_);
 
+    WriteTarget expected{sameFile, !sameFile && !Exists(target), {}};
     const std::optional<FileTime> time = FileAge(target);
     if (sameFile && !time)
         return {Result::Vanished, {}};
-    // Any other time than the remembered one, earlier too, means someone else wrote the file.
-    if ((!time || time != fileTime_) && !questions.overwriteChangedFile())
-        return {Result::Declined, {}};
+    if (!expected.isNew) {
+        // Any other time than the remembered one, earlier too, means someone else wrote the file.
+        if ((!time || time != fileTime_) && !questions.overwriteChangedFile())
+            return {Result::Declined, {}};
+        // What the user agreed to overwrite: the file as it is now, and nothing written later.
+        if (time)
+            expected.time = *time;
+    }
 
     // Everything that can be decided is decided before anything is written, the backup
     // included: the file may have changed while the question was open.
-    if (!FileAge(target))
-        return sameFile ? SaveOutcome{Result::Vanished, {}}
-                        : SaveOutcome{Result::OtherKind, QStringLiteral("It no longer exists.")};
-    if (!sameFile) {
-        if (std::optional<QString> what = source_->refusesTarget(*state_, target))
-            return {Result::OtherKind, *what};
-    }
-    QString reason;
-    if (!CanWriteSaveState(target, &reason))
-        return {Result::WriteFailed, reason};
+    if (std::optional<SaveOutcome> refused = refusal(target, expected))
+        return *refused;
     const StateBuffer written = Written(*state_, saved_, party_, writes);
 
     std::optional<StateBackups::Copy> copy;
-    if (source_->abilities().keepsBackups && !backUp(target, questions, copy))
+    if (!expected.isNew && source_->abilities().keepsBackups && !backUp(target, questions, copy))
         return {Result::Declined, {}};
-    SourceWrite result = source_->write(*state_, written, target);
+    // From the last check to the rename, no other save of the file: one waiting meanwhile sees
+    // this one's write when its turn comes. Every check again, after the last question.
+    SaveLock lock;
+    QString reason;
+    std::optional<SaveOutcome> refused;
+    if (!lock.lock(backups_.folder(), target, &reason))
+        refused = SaveOutcome{Result::WriteFailed, reason};
+    else
+        refused = refusal(target, expected);
+    SourceWrite result = refused ? SourceWrite{*refused, std::nullopt} : source_->write(*state_, written, target);
     if (result.outcome.result != Result::Saved) {
         if (copy)
             backups_.discard(*copy);
@@ -306,10 +358,14 @@ SaveOutcome SaveStateDocument::saveIntoGameSave(const QString &target, int slot,
 
     // A battery never written is a new save, as a missing file is.
     std::vector<std::uint8_t> save(std::size_t(GameSaveSize), 0);
-    // Written back in the layer it was read in (RetroArch's rzip); a new file is plain.
+    // Written back in the layer it was read in (RetroArch's rzip); a new file is plain. The file
+    // as read, which nobody may have written by the time it is written.
     StateFormat layer = GameSaveFormat();
-    const bool exists = FileAge(target).has_value();
-    if (exists) {
+    const std::optional<FileTime> time = FileAge(target);
+    if (!time && Exists(target))
+        return {Result::OtherKind, QStringLiteral("It can't be read.")};
+    const WriteTarget expected{true, !time.has_value(), time.value_or(FileTime())};
+    if (time) {
         const GameSaveFile file = ReadGameSaveFile(target);
         if (file.problem && !IsBlankBattery(file.bytes)) {
             return {Result::OtherKind, file.problem->kind == StateProblem::Kind::Unreadable
@@ -326,13 +382,21 @@ SaveOutcome SaveStateDocument::saveIntoGameSave(const QString &target, int slot,
     SaveIntoSlot(save, slot, Written(*state_, saved_, party_, writes));
 
     std::optional<StateBackups::Copy> copy;
-    if (exists && !backUp(target, questions, copy))
+    if (!expected.isNew && !backUp(target, questions, copy))
         return {Result::Declined, {}};
+    SaveLock lock;
+    std::optional<SaveOutcome> refused;
+    if (!lock.lock(backups_.folder(), target, &reason))
+        refused = SaveOutcome{Result::WriteFailed, reason};
+    else
+        refused = refusal(target, expected);
     reason.clear();
-    if (!WriteGameSaveFile(target, save, layer, &reason)) {
+    if (!refused && !WriteGameSaveFile(target, save, layer, &reason))
+        refused = SaveOutcome{Result::WriteFailed, reason};
+    if (refused) {
         if (copy)
             backups_.discard(*copy);
-        return {Result::WriteFailed, reason};
+        return *refused;
     }
     if (copy)
         backups_.keep(*copy);

@@ -126,6 +126,14 @@ private:
     LoadOutcome read(DocumentSource &source);
     SaveOutcome writeGameThatRunsOn();
     SaveOutcome write(const QString &target, bool sameFile, SaveQuestions &questions, PartyWrites writes);
+    // What a write expects to find at its target when it writes.
+    struct WriteTarget {
+        bool isOwnFile;  // the document's own file: refused, it vanished; another, it is no longer there
+        bool isNew;      // nothing had the name: still nothing has
+        FileTime time;   // otherwise the file's time when it was read, or when the user agreed to overwrite it
+    };
+    // Why the write must not go ahead now; none when every check passes.
+    std::optional<SaveOutcome> refusal(const QString &target, const WriteTarget &expected) const;
     // Copies the file before it is overwritten unless that is done; false when the user declined
     // to save without a copy.
     bool backUp(const QString &target, SaveQuestions &questions, std::optional<StateBackups::Copy> &copy);

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <utility>
 
@@ -87,6 +88,8 @@ QMessageBox::StandardButtons standardButtons(MessageBox::Buttons buttons)
         return QMessageBox::Yes | QMessageBox::No;
     case MessageBox::Buttons::SaveDiscardCancel:
         return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+    case MessageBox::Buttons::ReloadKeep:
+        return QMessageBox::NoButton;
     }
     return QMessageBox::Ok;
 }
@@ -122,16 +125,27 @@ MessageBox::Answer MessageBox::show(QWidget *parent, Kind kind, const QString &t
         case Buttons::YesNo:
         case Buttons::YesNoDefaultNo: return Answer::No;
         case Buttons::SaveDiscardCancel: return Answer::Cancel;
+        case Buttons::ReloadKeep: return Answer::Keep;
         }
     }
 
     QMessageBox box(iconOf(kind), title.isEmpty() ? titleOf(kind) : title, text, standardButtons(buttons), parent);
-    if (buttons == Buttons::YesNoDefaultNo)
+    QPushButton *reload = nullptr;
+    if (buttons == Buttons::YesNoDefaultNo) {
         box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+    } else if (buttons == Buttons::ReloadKeep) {
+        reload = box.addButton(QStringLiteral("Reload (lose my changes)"), QMessageBox::DestructiveRole);
+        QPushButton *keep = box.addButton(QStringLiteral("Keep my changes"), QMessageBox::RejectRole);
+        box.setDefaultButton(keep);
+        box.setEscapeButton(keep);
+    }
     CloseWithoutButtonWatch closeWatch(box);
     const int result = box.exec();
     if (closeWatch.seen())
         return Answer::Closed;
+    if (buttons == Buttons::ReloadKeep)
+        return box.clickedButton() == reload ? Answer::Reload : Answer::Keep;
     switch (result) {
     case QMessageBox::Ok:
         return Answer::Ok;

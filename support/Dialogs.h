@@ -11,13 +11,14 @@ class MessageBox {
 public:
     enum class Kind { Information, Warning, Error, Confirmation };
     // YesNoDefaultNo: Enter answers No, for a question whose Yes loses something.
-    enum class Buttons { Ok, YesNo, YesNoDefaultNo, SaveDiscardCancel };
-    enum class Answer { Ok, Yes, No, Save, Discard, Cancel, Closed };
+    // ReloadKeep: "Reload (lose my changes)" or "Keep my changes", which Enter and Escape answer.
+    enum class Buttons { Ok, YesNo, YesNoDefaultNo, SaveDiscardCancel, ReloadKeep };
+    enum class Answer { Ok, Yes, No, Save, Discard, Cancel, Reload, Keep, Closed };
 
     // Shows a modal message box with the kind's icon and title ("Information",
     // "Warning", "Error" or "Confirm"); a non-empty title replaces the kind's. A box
     // closed through its title-bar close button answers Closed; the Escape key answers No,
-    // or Cancel where there is one.
+    // Cancel or Keep, whichever there is.
     static Answer show(QWidget *parent, Kind kind, const QString &text, Buttons buttons,
                        const QString &title = QString());
 
@@ -26,7 +27,7 @@ public:
     // For tests: empties that queue, giving back the answers no box has taken.
     static QList<Answer> takeQueuedAnswers();
     // For tests: with nothing queued, a box or file dialog is not shown but answered Ok (an
-    // OK box), No (a Yes/No box) or Cancel, or cancelled (a file dialog), so that an unexpected
+    // OK box), No (a Yes/No box), Keep or Cancel, or cancelled (a file dialog), so that an unexpected
     // question cannot hang a test, and kept as unexpected for the test to fail on.
     static void setTestMode(bool on);
     // For tests: the boxes and file dialogs test mode answered unasked since the last call,
@@ -46,10 +47,10 @@ public:
 class TFileDialog {
 public:
     enum class Mode { Open, Save };
-    // Open: only an existing file. Save: only an existing file, and asks before
-    // overwriting it.
+    // Open: only an existing file. Save: any name, a new one too, and asks before
+    // overwriting an existing file.
     explicit TFileDialog(Mode mode)
-        : overwritePrompt(mode == Mode::Save), fileMustExist(true), mode_(mode) {}
+        : overwritePrompt(mode == Mode::Save), fileMustExist(mode == Mode::Open), mode_(mode) {}
 
     QString title;
     QString filter;      // "Description|*.PATTERN"

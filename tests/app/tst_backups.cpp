@@ -33,6 +33,9 @@ QStringList TakeTexts()
 
 const QString ChangedOutside = "The Save-State has changed from outside the program.  If you save now, you might "
                                "lose progress in the game.  Do you want to Overwrite the Save-State?";
+const QString ChangedWithEdits = "The Save-State has changed from outside the program since it was loaded, and you "
+                                 "have changes that are not saved.  Reload the new data and lose your changes, or "
+                                 "keep your changes?";
 const QString SaveFailed = "Couldn't Save the file.  It might be in use.  Try again later.";
 
 // Takes the addresses the program asks the desktop to open.
@@ -140,9 +143,10 @@ void TestBackups::rewriteFromOutsideIsKeptToo()
     if (reloaded)
         f->trigger("mFileReload");
     else
-        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+        for (const MessageBox::Answer answer : {MessageBox::Answer::Keep, MessageBox::Answer::Yes})
+            MessageBox::setNextAnswer(answer);
     saveWithGold(3);
-    QCOMPARE(TakeTexts(), reloaded ? QStringList() : QStringList{ChangedOutside});
+    QCOMPARE(TakeTexts(), reloaded ? QStringList() : QStringList({ChangedWithEdits, ChangedOutside}));
     QCOMPARE(backupDifference({BytesOf(StateBuilder::demo()), BytesOf(DemoWithGold(500))}), "same");
     QCOMPARE(FileDifference(path, BytesOf(DemoWithGold(3))), "same");
 }

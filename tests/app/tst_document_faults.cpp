@@ -82,20 +82,26 @@ void TestDocumentFaults::watchWaitsForSavesQuestion()
         QVERIFY(WriteByteAt(outside, PartyFlagAddress(0), 0));
     f->rewriteLater(path, outside, 5s);
 
-    // The real box, as the user sees it; the watch runs inside its event loop.
-    int watchAsked = -1;
-    DialogDriver<QMessageBox> question([this, &watchAsked](QMessageBox &box) {
-        // Should the watch ask anyway, its question is answered Yes here, not shown.
-        MessageBox::setTestMode(true);
-        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
-        MessageBox::takeShown();
-        f->window().Timer1Timer();
-        f->window().AppActivate();
-        watchAsked = int(MessageBox::takeShown().size());
-        MessageBox::takeQueuedAnswers();
-        MessageBox::setTestMode(false);
-        box.button(QMessageBox::Yes)->click();
-    });
+    // The real boxes, as the user sees them (keep the edits, then overwrite); the watch runs
+    // inside their event loops.
+    int watchAsked = 0;
+    DialogDriver<QMessageBox> question(
+        [this, &watchAsked](QMessageBox &box) {
+            // Should the watch ask anyway, its question is answered Yes here, not shown.
+            MessageBox::setTestMode(true);
+            MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+            MessageBox::takeShown();
+            f->window().Timer1Timer();
+            f->window().AppActivate();
+            watchAsked += int(MessageBox::takeShown().size());
+            MessageBox::takeQueuedAnswers();
+            MessageBox::setTestMode(false);
+            if (QAbstractButton *yes = box.button(QMessageBox::Yes))
+                yes->click();
+            else
+                box.escapeButton()->click();
+        },
+        2);
     MessageBox::setTestMode(false);
     f->trigger("mFileSave");
     MessageBox::setTestMode(true);

@@ -47,6 +47,9 @@ const QString Unusable =
     "(just after the Boy-pulls-the-sword-from-the-stone scene)\n\nCan't Continue.";
 const QString ChangedOutside = "The Save-State has changed from outside the program.  If you save now, you might "
                                "lose progress in the game.  Do you want to Overwrite the Save-State?";
+const QString ChangedWithEdits = "The Save-State has changed from outside the program since it was loaded, and you "
+                                 "have changes that are not saved.  Reload the new data and lose your changes, or "
+                                 "keep your changes?";
 
 // Bytes up to and including the Boy's party flag: the least a usable state can hold.
 constexpr std::int32_t HoldsTheBoy = WramFileOffset + PartyFlagAddress(0) + 1;
@@ -78,6 +81,7 @@ private slots:
     void saveAsksAboutAnOutsideChange();
     void saveRightAfterASaveDoesNotAsk();
     void saveAsMovesTheDocument();
+    void saveAsToANewNameWritesANewFile();
     void unfinishedSaveAsKeepsTheDocument_data();
     void unfinishedSaveAsKeepsTheDocument();
     void saveReportsAVanishedFile();
@@ -406,31 +410,43 @@ void TestDocumentLife::editsReachTheFileAndNothingElse()
 
 void TestDocumentLife::saveAsksAboutAnOutsideChange_data()
 {
+    using Answer = MessageBox::Answer;
     QTest::addColumn<int>("secondsLater");
-    QTest::addColumn<MessageBox::Answer>("answer");
+    QTest::addColumn<QList<Answer>>("answers");
     QTest::addColumn<bool>("written");
-    QTest::newRow("later, No") << 5 << MessageBox::Answer::No << false;
-    QTest::newRow("earlier, No") << -5 << MessageBox::Answer::No << false;
-    QTest::newRow("later, Yes") << 5 << MessageBox::Answer::Yes << true;
-    QTest::newRow("later, closed") << 5 << MessageBox::Answer::Closed << false;
+    QTest::addColumn<bool>("reloaded");
+    QTest::newRow("later, Keep, No") << 5 << QList<Answer>{Answer::Keep, Answer::No} << false << false;
+    QTest::newRow("earlier, Keep, No") << -5 << QList<Answer>{Answer::Keep, Answer::No} << false << false;
+    QTest::newRow("later, Keep, Yes") << 5 << QList<Answer>{Answer::Keep, Answer::Yes} << true << false;
+    QTest::newRow("later, Keep, closed") << 5 << QList<Answer>{Answer::Keep, Answer::Closed} << false << false;
+    QTest::newRow("later, Reload") << 5 << QList<Answer>{Answer::Reload} << false << true;
 }
 
+// With edits, one question says both and offers to reload or keep them; kept, the overwrite
+// is asked on its own.
 void TestDocumentLife::saveAsksAboutAnOutsideChange()
 {
     QFETCH(int, secondsLater);
-    QFETCH(MessageBox::Answer, answer);
+    QFETCH(QList<MessageBox::Answer>, answers);
     QFETCH(bool, written);
+    QFETCH(bool, reloaded);
     const QString path = f->writeState("Played.ZST", StateBuilder::demo());
     f->open(path);
     Enter(f->control<TrsEdit>("eGold"), 55);
     const StateBuffer outside = DemoWithGold(999);
     f->rewriteLater(path, outside, std::chrono::seconds(secondsLater));
 
-    MessageBox::setNextAnswer(answer);
+    for (const MessageBox::Answer answer : answers)
+        MessageBox::setNextAnswer(answer);
     f->trigger("mFileSave");
-    QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Warning, ChangedOutside, MessageBox::Buttons::YesNo}}));
+    Shown expected{{MessageBox::Kind::Warning, ChangedWithEdits, MessageBox::Buttons::ReloadKeep}};
+    if (!reloaded)
+        expected.append({MessageBox::Kind::Warning, ChangedOutside, MessageBox::Buttons::YesNoDefaultNo});
+    QCOMPARE(TakeShown(), expected);
     QCOMPARE(FileDifference(path, BytesOf(written ? DemoWithGold(55) : outside)), "same");
-    if (written)
+    QCOMPARE(f->text("eGold"), reloaded ? "999" : "55");
+    QCOMPARE(f->window().document().isModified(), !written && !reloaded);
+    if (written || reloaded)
         QCOMPARE(f->window().document().fileTime(), DocumentFixture::fileTime(path));
 }
 
@@ -459,7 +475,7 @@ void TestDocumentLife::saveAsMovesTheDocument()
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     f->trigger("mFileSaveAs");
     // Another file has another time, so the question comes up.
-    QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Warning, ChangedOutside, MessageBox::Buttons::YesNo}}));
+    QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Warning, ChangedOutside, MessageBox::Buttons::YesNoDefaultNo}}));
     QCOMPARE(FileDifference(chosen, BytesOf(DemoWithGold(111))), "same");
     // From now on the document is the chosen file: the caption names it, and Save, Reload and
     // the watch all take it.
@@ -482,6 +498,45 @@ void TestDocumentLife::saveAsMovesTheDocument()
     QCOMPARE(f->text("eGold"), "333");
     QCOMPARE(f->window().document().path(), chosen);
     QCOMPARE(ShownTitle(f->window()), "Quernwick - Chosen.ZST");
+}
+
+// A name nothing has: the new file holds what Save writes, no question is asked and no copy
+// kept, and from then on the window names, saves and watches it.
+void TestDocumentLife::saveAsToANewNameWritesANewFile()
+{
+    // What Save writes of the same state with the same edit.
+    const QString twin = f->writeState("Twin.ZST", StateBuilder::demo());
+    f->open(twin);
+    Enter(f->control<TrsEdit>("eGold"), 111);
+    f->trigger("mFileSave");
+    const QByteArray saved = DocumentFixture::readFile(twin);
+    QCOMPARE(FileDifference(twin, BytesOf(DemoWithGold(111))), "same");
+
+    const QString first = f->writeState("First.ZST", StateBuilder::demo());
+    f->open(first);
+    Enter(f->control<TrsEdit>("eGold"), 111);
+    const QString chosen = f->path("New Name.zs2");
+    TFileDialog::setNextFileName(chosen);
+    f->trigger("mFileSaveAs");
+    QCOMPARE(TakeShown(), Shown{});
+    QCOMPARE(FileDifference(chosen, saved), "same");
+    QCOMPARE(FileDifference(first, BytesOf(StateBuilder::demo())), "same");
+    QCOMPARE(QDir(f->backupsFolder()).entryList({"*.bak"}, QDir::Files).size(), 1);
+    QCOMPARE(ShownTitle(f->window()), "Quernwick - New Name.zs2");
+    QCOMPARE(f->window().document().path(), chosen);
+    QVERIFY(!f->window().document().isModified());
+
+    Enter(f->control<TrsEdit>("eGold"), 222);
+    f->trigger("mFileSave");
+    QCOMPARE(TakeShown(), Shown{});
+    QCOMPARE(FileDifference(chosen, BytesOf(DemoWithGold(222))), "same");
+
+    f->rewriteLater(chosen, DemoWithGold(333), 5s);
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    f->window().Timer1Timer();
+    QCOMPARE(TakeShown().size(), 1);
+    QCOMPARE(f->text("eGold"), "333");
+    QCOMPARE(FileDifference(first, BytesOf(StateBuilder::demo())), "same");
 }
 
 void TestDocumentLife::unfinishedSaveAsKeepsTheDocument_data()

@@ -7,6 +7,7 @@
 #include "tests/support/DialogDriver.h"
 #include "tests/support/DialogQueue.h"
 #include "tools/StateBuilder.h"
+#include "WindowControl.h"
 
 #include <QDialog>
 #include <QFile>
@@ -40,6 +41,11 @@ int TakeQuestions()
 
 enum class Change { OtherLength, SameTime, Earlier, Deleted, ModalDialogOpen };
 
+// What the user does with the window after the emulator has written the file: each of these
+// meets the file written from outside while the edits are unsaved.
+enum class Step { Watch, Save, Reload, Exit };
+using Steps = QList<Step>;
+
 }  // namespace
 
 class TestFileWatch : public QObject {
@@ -57,6 +63,8 @@ private slots:
     void activationChecksAtOnceAndTimerRunsOnlyWhileActive();
     void noMeansNoThroughTheReturns();
     void timerTickChecks();
+    void enterOrEscapeOnEveryBoxKeepsTheNewerFile_data();
+    void enterOrEscapeOnEveryBoxKeepsTheNewerFile();
 
 private:
     QTimer *timer() const { return f->window().findChild<QTimer *>("Timer1"); }
@@ -232,6 +240,75 @@ void TestFileWatch::timerTickChecks()
     QTRY_COMPARE(f->text("eGold"), "31");
     timer()->stop();
     QCOMPARE(TakeQuestions(), 1);
+}
+
+void TestFileWatch::enterOrEscapeOnEveryBoxKeepsTheNewerFile_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Steps>("steps");
+    QTest::addColumn<int>("boxes");
+
+    const std::pair<const char *, Steps> orders[] = {
+        {"watch, Save, Reload, Exit", {Step::Watch, Step::Save, Step::Reload, Step::Exit}},
+        {"Save, watch, Exit, Reload", {Step::Save, Step::Watch, Step::Exit, Step::Reload}},
+        {"Reload, Exit, Save, watch", {Step::Reload, Step::Exit, Step::Save, Step::Watch}},
+    };
+    // Enter: the watch asks once (keep), Save twice (keep, don't overwrite), Reload and Exit
+    // three times (save the changes, keep, don't overwrite). Escape: Reload and Exit stop at the
+    // first (cancel).
+    for (const auto &[order, steps] : orders) {
+        QTest::addRow("Enter: %s", order) << Qt::Key_Return << steps << 9;
+        QTest::addRow("Escape: %s", order) << Qt::Key_Escape << steps << 5;
+    }
+}
+
+// After the emulator rewrote the file, with edits unsaved: whatever the user does, pressing the
+// same key on every box the window shows never writes over what the emulator wrote.
+void TestFileWatch::enterOrEscapeOnEveryBoxKeepsTheNewerFile()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(Steps, steps);
+    QFETCH(int, boxes);
+    f->window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f->window()));
+    Enter(f->control<TrsEdit>("eGold"), 4321);
+    const StateBuffer outside = DemoWithGold(999);
+    f->rewriteLater(path, outside, 5s);
+
+    // The real boxes, each answered by the key as the user presses it: on the button that has
+    // the focus.
+    DialogDriver<QMessageBox> driver(
+        [key](QMessageBox &box) {
+            QWidget *focused = box.focusWidget();
+            QTest::keyClick(focused ? focused : &box, key);
+        },
+        boxes);
+    MessageBox::setTestMode(false);
+    for (const Step step : steps) {
+        switch (step) {
+        case Step::Watch:
+            emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+            emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+            break;
+        case Step::Save:
+            f->trigger("mFileSave");
+            break;
+        case Step::Reload:
+            f->trigger("mFileReload");
+            break;
+        case Step::Exit:
+            f->trigger("mFileExit");
+            break;
+        }
+    }
+    MessageBox::setTestMode(true);
+    QCOMPARE(driver.failure(), QString());
+    MessageBox::takeShown();
+
+    QCOMPARE(FileDifference(path, BytesOf(outside)), "same");
+    QVERIFY(f->window().isVisible());
+    QCOMPARE(f->text("eGold"), "4321");
+    QVERIFY(f->window().document().isModified());
 }
 
 QTEST_MAIN(TestFileWatch)

@@ -380,7 +380,8 @@ void TestGameSaves::slotCommandsFollowTheDocument()
     f->open(f->writeState("Game.ZST", StateBuilder::demo()));
     QCOMPARE(enabled(), QList<bool>({false, true, true, true}));
     openSlot(f->writeFile(SaveName, ThreeSavedGames()), {Qt::Key_Return});
-    QCOMPARE(enabled(), QList<bool>({true, false, false, true}));
+    // Save As writes the whole file with the edited slot.
+    QCOMPARE(enabled(), QList<bool>({true, false, true, true}));
     f->open(f->path("Game.ZST"));
     QCOMPARE(enabled(), QList<bool>({false, true, true, true}));
     // A save state's description as ever, its parts set apart with a dot.
@@ -479,11 +480,15 @@ void TestGameSaves::saveAsksAboutTheGameSaveChangedOutside()
     f->writeFile(SaveName, rewritten);
     DocumentFixture::setFileTime(path, f->window().document().fileTime().value() + 5s);
 
+    MessageBox::setNextAnswer(MessageBox::Answer::Keep);
     MessageBox::setNextAnswer(MessageBox::Answer::No);
     f->trigger("mFileSave");
-    QCOMPARE(TakeTexts(), QStringList{"The game's save file has changed from outside the program.  If you save now, "
-                                      "you might lose progress in the game.  Do you want to Overwrite the game's "
-                                      "save?"});
+    QCOMPARE(TakeTexts(), (QStringList{"The game's save file has changed from outside the program since it was loaded, "
+                                       "and you have changes that are not saved.  Reload the new data and lose your "
+                                       "changes, or keep your changes?",
+                                       "The game's save file has changed from outside the program.  If you save now, "
+                                       "you might lose progress in the game.  Do you want to Overwrite the game's "
+                                       "save?"}));
     QCOMPARE(FileDifference(path, rewritten, std::nullopt), "same");
     QCOMPARE(ShownTitle(f->window()), "Quernwick - " + SaveName + ", slot 2*");
 }

@@ -36,6 +36,7 @@ private slots:
     void nameFilters();
     void saveAsksBeforeOverwriting_data();
     void saveAsksBeforeOverwriting();
+    void saveTakesANewName();
 
 private:
     QTemporaryDir settingsFolder_;
@@ -290,6 +291,29 @@ void TstDialogSeam::saveAsksBeforeOverwriting()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].buttons, Buttons::YesNo);
     QVERIFY(shown[0].text.contains(QStringLiteral("mana.zst")));
+}
+
+// Runs the real file dialog with a name nothing has: it is taken as it is, with no question.
+void TstDialogSeam::saveTakesANewName()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    TFileDialog dialog(TFileDialog::Mode::Save);
+    dialog.title = QStringLiteral("Save ZST Save-State File...");
+    dialog.filter = QStringLiteral("ZSNES Save-State Files|*.ZS?");
+    dialog.initialDir = folder.path();
+    dialog.fileName = QStringLiteral("new.zs3");
+
+    MessageBox::setTestMode(false);
+    DialogDriver<QFileDialog> driver([](QFileDialog &files) { QMetaObject::invokeMethod(&files, "accept"); });
+    const bool result = dialog.execute(nullptr);
+    MessageBox::setTestMode(true);
+
+    QCOMPARE(driver.failure(), QString());
+    QVERIFY(result);
+    QCOMPARE(dialog.fileName, QDir::toNativeSeparators(folder.filePath(QStringLiteral("new.zs3"))));
+    QCOMPARE(MessageBox::takeShown().size(), 0);
+    QVERIFY(!QFile::exists(dialog.fileName));
 }
 
 QTEST_MAIN(TstDialogSeam)

@@ -60,6 +60,8 @@ struct Answers : SaveQuestions {
     bool withoutBackup = true;
     // Runs while the first question is open.
     std::function<void()> whileAsked;
+    // Runs while the question about saving without a backup is open.
+    std::function<void()> whileBackupAsked;
     QStringList asked;
 
     bool overwriteChangedFile() override
@@ -72,6 +74,8 @@ struct Answers : SaveQuestions {
     bool saveWithoutBackup(const QString &) override
     {
         asked << "without backup";
+        if (whileBackupAsked)
+            std::exchange(whileBackupAsked, {})();
         return withoutBackup;
     }
 };
@@ -93,6 +97,8 @@ private slots:
     void saveAsksInOrder();
     void refusedSaveLeavesFileAndBackupsAsTheyWere_data();
     void refusedSaveLeavesFileAndBackupsAsTheyWere();
+    void changedWhileBackupAsked_data();
+    void changedWhileBackupAsked();
     void readOnlyStateRefusedTwentyTimes();
     void copiedAgainOnceRewrittenOutside();
     void modifiedWhileThePartyDiffersFromTheSavedOne();
@@ -360,8 +366,10 @@ void TestDocument::refusedSaveLeavesFileAndBackupsAsTheyWere()
         case Stop::Declined:
             break;
         case Stop::WriteFails:
-            // A small file is copied, the whole state is not written.
+            // A small file is copied, the whole state is not written. Dated as it was when
+            // asked: a file written since the question is not written over at all.
             write("Played.ZST", Demo().left(500));
+            std::filesystem::last_write_time(FileSystemPath(target), document.fileTime().value() + 3s);
             limit.emplace(1000);
             break;
         case Stop::TargetReplaced:
@@ -388,6 +396,55 @@ void TestDocument::refusedSaveLeavesFileAndBackupsAsTheyWere()
         QCOMPARE(read(path), Demo().left(500));
     if (stop == Stop::Declined)
         QCOMPARE(read(path), Demo());
+}
+
+void TestDocument::changedWhileBackupAsked_data()
+{
+    QTest::addColumn<bool>("saveAs");
+    QTest::addColumn<QByteArray>("meanwhile");
+    QTest::addColumn<Save>("result");
+
+    const QByteArray rewritten = Bytes(StateBuilder(21).buffer());
+    const QByteArray otherKind = StateFiles::KindNamed("snes9x 0012, gzip").make(StateBuilder::demo(), false);
+    QTest::newRow("Save: rewritten by the emulator") << false << rewritten << Save::WriteFailed;
+    QTest::newRow("Save: replaced by another emulator's") << false << otherKind << Save::WriteFailed;
+    QTest::newRow("Save As: rewritten by the emulator") << true << rewritten << Save::WriteFailed;
+    QTest::newRow("Save As: replaced by another emulator's") << true << otherKind << Save::OtherKind;
+}
+
+// The question about a backup is the last one: whatever happens to the file while it is open,
+// every check runs again before the write, and the file stays as the other program left it.
+void TestDocument::changedWhileBackupAsked()
+{
+    QFETCH(bool, saveAs);
+    QFETCH(QByteArray, meanwhile);
+    QFETCH(Save, result);
+    const QString path = write("Played.ZST", Demo());
+    const QString target = saveAs ? write("Target.ZST", Demo()) : path;
+    // A file where the backup folder should be: no copy can be made, so the question is asked.
+    const QString blocked = write("blocked", "a file");
+    SaveStateDocument document(StateBackups(blocked + "/backups"));
+    QCOMPARE(document.open(path).result, Load::Loaded);
+    // Save As asks about the other file first, as about any file written by someone else.
+    std::filesystem::last_write_time(FileSystemPath(target), document.fileTime().value() + (saveAs ? 3s : 0s));
+    PartyModel edited = document.party();
+    edited.gold = 777;
+    document.setParty(edited);
+
+    Answers answers;
+    answers.whileBackupAsked = [&] {
+        write(QFileInfo(target).fileName(), meanwhile);
+        std::filesystem::last_write_time(FileSystemPath(target), document.fileTime().value() + 5s);
+    };
+    const SaveOutcome saved = saveAs ? document.saveAs(target, answers, PartyWrites::AsTheWindowSaves)
+                                     : document.save(answers, PartyWrites::AsTheWindowSaves);
+    QCOMPARE(answers.asked, saveAs ? QStringList({"overwrite", "without backup"}) : QStringList{"without backup"});
+    QCOMPARE(saved.result, result);
+    QCOMPARE(read(target), meanwhile);
+    QCOMPARE(document.path(), path);
+    QVERIFY(document.isModified());
+    // The lock on saving, beside the file while the backup folder can't be made, is gone.
+    QCOMPARE(QDir(files.path()).entryList({".save-*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 // A state the player may not write, as a player who is not root finds it: each refused save

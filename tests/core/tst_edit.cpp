@@ -7,12 +7,14 @@
 #include "ProgramRun.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -122,6 +124,7 @@ private slots:
     void backups();
     void namesNotValidUtf8_data();
     void namesNotValidUtf8();
+    void twoSavesAtOnce();
 };
 
 void TestEdit::accepted_data()
@@ -510,6 +513,61 @@ void TestEdit::namesNotValidUtf8()
     QCOMPARE(refused.exitCode, 1);
     QCOMPARE(refused.err, "quernwick-edit: " + dir.path() + '/' + readable
                               + ": gold=x: gold takes 0 to 9999999\n");
+}
+
+// Two runs on one file at the same moment, round after round: each edit is in the file, or its
+// run says it wrote nothing (exit 1, nothing told); never do both succeed with one edit lost.
+void TestEdit::twoSavesAtOnce()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray original = StateFiles::Zsnes(Party(), false, false);
+    const Changes gold{{0xCC6A, "\x3F\x42\x0F"}};
+    const Changes level{{0xE181, "\x62"}};
+    const QByteArray withGold = Changed(original, WorkRamInZsnes, gold);
+    const QByteArray withLevel = Changed(original, WorkRamInZsnes, level);
+    const QByteArray withBoth = Changed(withGold, WorkRamInZsnes, level);
+    const QString path = dir.filePath("game.zst");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath("data"));
+
+    int bothSaved = 0;
+    for (int round = 0; round < 20; ++round) {
+        Write(path, original);
+        // Written long before the runs, as the emulator left it.
+        std::filesystem::last_write_time(path.toStdString(), std::filesystem::file_time_type::clock::now()
+                                                                 - std::chrono::hours(1));
+        QProcess first;
+        QProcess second;
+        first.setProcessEnvironment(environment);
+        second.setProcessEnvironment(environment);
+        first.start(QStringLiteral(QUERNWICK_EDIT), {path, "gold=999999"});
+        second.start(QStringLiteral(QUERNWICK_EDIT), {path, "boy.level=99"});
+        QVERIFY(first.waitForFinished(30000) && second.waitForFinished(30000));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        const int firstCode = first.exitCode();
+        const int secondCode = second.exitCode();
+        const QByteArray firstOut = first.readAllStandardOutput();
+        const QByteArray secondOut = second.readAllStandardOutput();
+        const QByteArray saved = Read(path);
+        const QString round_ = QStringLiteral("round %1: exit %2 and %3").arg(round).arg(firstCode).arg(secondCode);
+        if (firstCode == 0 && secondCode == 0) {
+            ++bothSaved;
+            QVERIFY2(saved == withBoth, qPrintable(round_ + ", " + FirstDifference(saved, withBoth)));
+        } else if (firstCode == 0 && secondCode == 1) {
+            QVERIFY2(saved == withGold, qPrintable(round_ + ", " + FirstDifference(saved, withGold)));
+            QCOMPARE(secondOut, QByteArray());
+            QVERIFY2(second.readAllStandardError().contains("Nothing was written."), qPrintable(round_));
+        } else if (firstCode == 1 && secondCode == 0) {
+            QVERIFY2(saved == withLevel, qPrintable(round_ + ", " + FirstDifference(saved, withLevel)));
+            QCOMPARE(firstOut, QByteArray());
+            QVERIFY2(first.readAllStandardError().contains("Nothing was written."), qPrintable(round_));
+        } else {
+            QFAIL(qPrintable(round_));
+        }
+    }
+    qInfo("both saved in %d of 20 rounds", bothSaved);
 }
 
 QTEST_GUILESS_MAIN(TestEdit)

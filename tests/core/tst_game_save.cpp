@@ -175,6 +175,7 @@ private slots:
     void newSaveCounts();
     void newSaveKeepsOtherSlotsTheGameLoads();
     void documentEditsOnlyItsValues();
+    void documentSavesASlotAsANewFile();
     void documentRefusesSlots_data();
     void documentRefusesSlots();
     void documentAsksBeforeOverwritingARewrittenSave();
@@ -636,7 +637,7 @@ void TestGameSave::documentEditsOnlyItsValues()
     QCOMPARE(document.describe(), "Secret of Mana save, slot 2");
     QCOMPARE(document.subject(), path);
     QVERIFY(document.abilities().keepsBackups);
-    QVERIFY(!document.abilities().takesSaveAs);
+    QVERIFY(document.abilities().takesSaveAs);
     QCOMPARE(document.party().gold, 777u);
 
     PartyModel edited = document.party();
@@ -662,6 +663,45 @@ void TestGameSave::documentEditsOnlyItsValues()
     // Read again, the slot holds the edit.
     QCOMPARE(document.reload().result, LoadOutcome::Result::Loaded);
     QCOMPARE(document.party().gold, 654321u);
+}
+
+// Save As to a new name writes the whole save with the edited slot, as Save writes it into the
+// file it was read from, and the document is the new file from then on.
+void TestGameSave::documentSavesASlotAsANewFile()
+{
+    QTemporaryDir dir;
+    QTemporaryDir backups;
+    const QByteArray before = FourSlots();
+    const auto edit = [](SaveStateDocument &document, const char *gold) {
+        PartyModel edited = document.party();
+        QVERIFY(!SetFromText(edited, PartyValueNamed("gold"), gold));
+        document.setParty(edited);
+    };
+    Answers answers;
+    const QString twin = Write(dir, "Twin.srm", before);
+    SaveStateDocument saved{StateBackups(backups.path())};
+    QCOMPARE(saved.openSlot(twin, 1).result, LoadOutcome::Result::Loaded);
+    edit(saved, "654321");
+    QCOMPARE(saved.save(answers, PartyWrites::ChangedValues).result, SaveOutcome::Result::Saved);
+
+    const QString path = Write(dir, "Game.srm", before);
+    SaveStateDocument document{StateBackups(backups.path())};
+    QCOMPARE(document.openSlot(path, 1).result, LoadOutcome::Result::Loaded);
+    edit(document, "654321");
+    const QString chosen = dir.filePath("Copy.srm");
+    QCOMPARE(document.saveAs(chosen, answers, PartyWrites::ChangedValues).result, SaveOutcome::Result::Saved);
+    QVERIFY(answers.asked.isEmpty());
+    QCOMPARE(Read(chosen), Read(twin));
+    QCOMPARE(Read(path), before);
+    QCOMPARE(document.path(), chosen);
+    QCOMPARE(document.title(), "Copy.srm, slot 2");
+    QVERIFY(!document.isModified());
+
+    // Saved again, into the new file.
+    edit(document, "5");
+    QCOMPARE(document.save(answers, PartyWrites::ChangedValues).result, SaveOutcome::Result::Saved);
+    QCOMPARE(Read(chosen).mid(0x46D, 3), QByteArray("\x05\x00\x00", 3));
+    QCOMPARE(Read(path), before);
 }
 
 void TestGameSave::documentRefusesSlots_data()
