@@ -83,6 +83,7 @@ QMessageBox::StandardButtons standardButtons(MessageBox::Buttons buttons)
     case MessageBox::Buttons::Ok:
         return QMessageBox::Ok;
     case MessageBox::Buttons::YesNo:
+    case MessageBox::Buttons::YesNoDefaultNo:
         return QMessageBox::Yes | QMessageBox::No;
     case MessageBox::Buttons::SaveDiscardCancel:
         return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
@@ -118,12 +119,15 @@ MessageBox::Answer MessageBox::show(QWidget *parent, Kind kind, const QString &t
         qWarning("MessageBox: unexpected box answered without showing it: %s", qPrintable(text));
         switch (buttons) {
         case Buttons::Ok: return Answer::Ok;
-        case Buttons::YesNo: return Answer::No;
+        case Buttons::YesNo:
+        case Buttons::YesNoDefaultNo: return Answer::No;
         case Buttons::SaveDiscardCancel: return Answer::Cancel;
         }
     }
 
     QMessageBox box(iconOf(kind), title.isEmpty() ? titleOf(kind) : title, text, standardButtons(buttons), parent);
+    if (buttons == Buttons::YesNoDefaultNo)
+        box.setDefaultButton(QMessageBox::No);
     CloseWithoutButtonWatch closeWatch(box);
     const int result = box.exec();
     if (closeWatch.seen())

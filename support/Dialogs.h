@@ -10,7 +10,8 @@ class QWidget;
 class MessageBox {
 public:
     enum class Kind { Information, Warning, Error, Confirmation };
-    enum class Buttons { Ok, YesNo, SaveDiscardCancel };
+    // YesNoDefaultNo: Enter answers No, for a question whose Yes loses something.
+    enum class Buttons { Ok, YesNo, YesNoDefaultNo, SaveDiscardCancel };
     enum class Answer { Ok, Yes, No, Save, Discard, Cancel, Closed };
 
     // Shows a modal message box with the kind's icon and title ("Information",
