@@ -344,7 +344,7 @@ void TestReadableWindow::hintsAndTheFormatShareTheStatusBar()
     QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), unknown->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(unknown, &help);
     QTRY_VERIFY(QToolTip::isVisible());
-    QCOMPARE(QToolTip::text(), "unknown item\n" + hint);
+    QCOMPARE(QToolTip::text(), "Unknown item\n" + hint);
     QToolTip::hideText();
 
     // A hint that fits leaves the tool tip as it is.
