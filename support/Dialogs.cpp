@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <utility>
 
@@ -128,6 +129,12 @@ MessageBox::Answer MessageBox::show(QWidget *parent, Kind kind, const QString &t
     QMessageBox box(iconOf(kind), title.isEmpty() ? titleOf(kind) : title, text, standardButtons(buttons), parent);
     if (buttons == Buttons::YesNoDefaultNo)
         box.setDefaultButton(QMessageBox::No);
+    // Yes and No have their Alt keys in every platform's words; these three do not everywhere.
+    if (buttons == Buttons::SaveDiscardCancel) {
+        box.button(QMessageBox::Save)->setText(QStringLiteral("&Save"));
+        box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Cancel"));
+    }
     CloseWithoutButtonWatch closeWatch(box);
     const int result = box.exec();
     if (closeWatch.seen())
