@@ -168,7 +168,7 @@ void TestMainWindowShell::menuItems_data()
     item("mFileSaveAs", "Save &As...", none, "Choose a new name and save the file there", false);
     for (int n = 1; n <= 4; ++n) {
         const QByteArray name = "mFileMRU" + QByteArray::number(n);
-        QTest::newRow(name.constData()) << "&" + QString::number(n) << none << "" << false << true << false << false
+        QTest::newRow(name.constData()) << "&" + QString::number(n) << none << "" << false << false << false << false
                                         << QVariant(n);
     }
     item("mFileMRUclear", "&Clear List", none, "", false);
