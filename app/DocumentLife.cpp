@@ -15,8 +15,9 @@
 #include "document/GameSaveSlots.h"
 #include "live/RunningGame.h"
 #include "pages/PartyPage.h"
+#include "state/FileNames.h"
 #include "state/GameSave.h"
-#include "state/ZSTproc.h"
+#include "support/CommandLine.h"
 #include "support/Controls.h"
 #include "support/Dialogs.h"
 
@@ -29,6 +30,9 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QUndoStack>
+
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -75,10 +79,26 @@ QString FileNameOf(const QString &path)
     return QFileInfo(path).fileName();
 }
 
-// A message about a file, with the file it is about.
+// A message about a file, with the file it is about: a byte of its name that is no UTF-8 as \xFF.
 QString AboutFile(const QString &message, const QString &path)
 {
-    return message + QStringLiteral("\n\n") + QDir::toNativeSeparators(path);
+    return message + QStringLiteral("\n\n") + ReadablePath(QDir::toNativeSeparators(path));
+}
+
+// The path whole and in the platform's form, every byte of a name from the command line kept,
+// those of the current folder's name too.
+QString WholePath(const QString &path)
+{
+    if (!QDir::isRelativePath(path))
+        return QDir::toNativeSeparators(QDir::cleanPath(path));
+#ifdef Q_OS_UNIX
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    const QString folder = error ? QDir::currentPath() : PathFromBytes(current.native());
+#else
+    const QString folder = QDir::currentPath();
+#endif
+    return QDir::toNativeSeparators(QDir::cleanPath(folder + u'/' + path));
 }
 
 }  // namespace
@@ -92,7 +112,7 @@ void TfmMain::ConnectCommands()
     connect(mFileReload, &QAction::triggered, this, &TfmMain::reload);
     connect(mFileSave, &QAction::triggered, this, &TfmMain::save);
     connect(mFileSaveAs, &QAction::triggered, this, &TfmMain::saveAs);
-    connect(Recent, &RecentFiles::chosen, this, &TfmMain::openFile);
+    connect(Recent, &RecentFiles::chosen, this, [this](const QString &path) { OpenFile(path, true); });
     connect(mGoodiesApply, &QAction::triggered, this, &TfmMain::ApplyGoodiesClick);
     connect(mOptionsSettings, &QAction::triggered, this, &TfmMain::mOptionsSettingsClick);
     connect(mOptionsBackups, &QAction::triggered, this, &TfmMain::mOptionsBackupsClick);
@@ -196,14 +216,26 @@ void TfmMain::mFileOpenClick()
 
 void TfmMain::openFile(const QString &path)
 {
-    if (Document.isBusy() || !MaySetDocumentAside())
+    OpenFile(path, false);
+}
+
+void TfmMain::OpenFile(const QString &path, bool recent)
+{
+    if (Document.isBusy())
         return;
     // The path goes into the recent files, so it must not depend on the starting folder,
     // and is in the platform's own form, as the open dialog gives it.
-    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    // The game's battery save is told by its content, whatever its name: no save state has its
-    // size, and the chooser reads its slots.
-    if (StateFileSize(file) == GameSaveSize) {
+    const QString file = WholePath(path);
+    // Said before edits are asked about: nothing would take their place.
+    if (!FileExists(file)) {
+        ShowMissingFile(file, recent ? path : QString());
+        return;
+    }
+    if (!MaySetDocumentAside())
+        return;
+    // The game's battery save is told by its content, whatever its name, and the chooser reads
+    // its slots.
+    if (HasGameSaveForm(file)) {
         OpenGameSave(file, std::nullopt);
         return;
     }
@@ -247,6 +279,21 @@ void TfmMain::OpenGameSave(const QString &path, std::optional<int> chosen)
     }
     OpenSlot = slot;
     ShowLoadedDocument(false);
+}
+
+void TfmMain::ShowMissingFile(const QString &file, const QString &recentEntry)
+{
+    const QString missing = AboutFile(QStringLiteral("Couldn't open the file: %1.").arg(MissingFileReason()), file);
+    if (recentEntry.isEmpty()) {
+        MessageBox::show(this, MessageBox::Kind::Warning, missing, MessageBox::Buttons::Ok);
+        return;
+    }
+    // The file may be back later, on a drive not yet mounted: the entry stays unless asked.
+    if (MessageBox::show(this, MessageBox::Kind::Warning,
+                         missing + QStringLiteral("\n\nRemove it from the recent files?"),
+                         MessageBox::Buttons::YesNoDefaultNo)
+        == MessageBox::Answer::Yes)
+        Recent->remove(recentEntry);
 }
 
 void TfmMain::openRunningGame()
@@ -321,8 +368,10 @@ void TfmMain::ShowLoadFailure(const LoadOutcome &loaded, const QString &subject,
     case Result::Unreadable:
     case Result::Damaged:
         if (reloading) {
+            const bool gone = !saysWhy && !Document.path().isEmpty() && !FileExists(Document.path());
             MessageBox::show(this, MessageBox::Kind::Warning,
                              AboutFile(saysWhy ? "Couldn't Reload.  " + loaded.message
+                                       : gone  ? QStringLiteral("Couldn't Reload: %1.").arg(MissingFileReason())
                                                : "Couldn't Reload.  The file might be in use.  Try again later.",
                                        subject),
                              MessageBox::Buttons::Ok);

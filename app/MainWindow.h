@@ -171,6 +171,10 @@ private:
     // Shows the outcome of a reading that failed; the document open before stays.
     // subject: the file, or "RetroArch at HOST:PORT"; gameSave: the file is the game's battery save.
     void ShowLoadFailure(const LoadOutcome &loaded, const QString &subject, bool reloading, bool gameSave = false);
+    // openFile, and a recent file (whose entry is offered for removal when its file is gone).
+    void OpenFile(const QString &path, bool recent);
+    // "no such file"; recentEntry: the recent files' entry that named it, if one did.
+    void ShowMissingFile(const QString &file, const QString &recentEntry);
     // The document just read is shown: the caption, the pages, the commands.
     void ShowLoadedDocument(bool reloading);
     // Opens a slot of the game's battery save at path (absolute, native) chosen in the chooser,

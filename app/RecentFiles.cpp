@@ -1,5 +1,7 @@
 #include "app/RecentFiles.h"
 
+#include "state/FileNames.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -28,6 +30,7 @@ RecentFiles::RecentFiles(QMenu *menu) : QObject(menu)
         item->setObjectName(QStringLiteral("mFileMRU%1").arg(n));
         item->setData(n);
         item->setEnabled(false);
+        item->setVisible(false);
         connect(item, &QAction::triggered, this, [this, n] {
             if (n <= list_.size())
                 emit chosen(list_.at(n - 1));
@@ -51,6 +54,8 @@ void RecentFiles::restore(const QStringList &list, bool showInMenu)
 
 void RecentFiles::add(const QString &path)
 {
+    if (PathBytes(path) != path.toUtf8())
+        return;
     // Below four entries the file that is already first stays as it is, spelling included;
     // with four its entry takes the new spelling.
     if (!list_.isEmpty() && list_.size() < Capacity && SamePath(list_.first(), path))
@@ -71,8 +76,15 @@ void RecentFiles::RefreshRecentFileMenu()
         const bool held = n <= list_.size();
         item->setText(QStringLiteral("&%1 ").arg(n) + (held ? list_.at(n - 1) : QString()));
         item->setEnabled(held);
+        item->setVisible(held);
     }
     mFileMRUclear->setEnabled(!list_.isEmpty());
+}
+
+void RecentFiles::remove(const QString &path)
+{
+    list_.removeIf([&path](const QString &held) { return SamePath(held, path); });
+    RefreshRecentFileMenu();
 }
 
 void RecentFiles::mFileMRUclearClick()

@@ -1,7 +1,7 @@
 #pragma once
 // The four most recently opened files in the File menu: items "&1".."&4" and "&Clear List".
-// Item N shows entry N and is enabled exactly when the list holds at least N entries; Clear List
-// is enabled while the list is not empty.
+// Item N shows entry N and is shown and enabled exactly when the list holds at least N entries;
+// Clear List is enabled while the list is not empty.
 
 #include <QObject>
 #include <QStringList>
@@ -23,8 +23,11 @@ public:
     // The list as the settings kept it; the items show it only when the settings had one,
     // else they keep the captions they were made with.
     void restore(const QStringList &list, bool showInMenu);
-    // Puts a file just opened at the front (AddRecentFile).
+    // Puts a file just opened at the front (AddRecentFile). A name with bytes that are no UTF-8
+    // (FileNames.h) is left out: the settings keep text, and would keep another file's name.
     void add(const QString &path);
+    // Takes the file's entry out of the list.
+    void remove(const QString &path);
 
 signals:
     // An item was chosen: the file to open.

@@ -21,7 +21,9 @@ int main(int argc, char *argv[])
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The save state to open."),
                                  QStringLiteral("[FILE]"));
     TakeQtApplicationOptions(parser);
-    if (const std::optional<int> status = AnswerCommandLine(parser, argc, argv))
+    // The file is named by its bytes, as the tools name theirs: the window reads, watches, backs up
+    // and saves it only through the file functions that keep them.
+    if (const std::optional<int> status = AnswerCommandLine(parser, argc, argv, {}, ArgumentBytes::AllKept))
         return *status;
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)

@@ -16,7 +16,7 @@ public:
 
     SourceAbilities abilities() const override { return {true, true, OutsideChanges::FileRewritten}; }
     QString path() const override { return path_; }
-    QString title() const override { return QFileInfo(path_).fileName(); }
+    QString title() const override { return ReadablePath(QFileInfo(path_).fileName()); }
     QString subject() const override { return path_; }
     QString describe(const StateBuffer &state) const override { return state.format.describe(); }
 

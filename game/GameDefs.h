@@ -119,7 +119,7 @@ inline constexpr std::array<TItemDef, ItemKinds> ItemDefs{{
     {"Moogle Belt", "moogle-belt"},
     {"Midge Mallet", "midge-mallet"},
     {"Barrel", "barrel"},
-    {"unknown item", "unknown-item"},
+    {"Unknown item", "unknown-item"},
 }};
 
 // The byte of an empty item, armour or weapon slot, and of a weapon not yet found.

@@ -139,6 +139,11 @@ MessageBox::Answer MessageBox::show(QWidget *parent, Kind kind, const QString &t
         QPushButton *keep = box.addButton(QStringLiteral("Keep my changes"), QMessageBox::RejectRole);
         box.setDefaultButton(keep);
         box.setEscapeButton(keep);
+    } else if (buttons == Buttons::SaveDiscardCancel) {
+        // Yes and No have their Alt keys in every platform's words; these three do not everywhere.
+        box.button(QMessageBox::Save)->setText(QStringLiteral("&Save"));
+        box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Cancel"));
     }
     CloseWithoutButtonWatch closeWatch(box);
     const int result = box.exec();

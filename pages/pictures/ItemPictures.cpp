@@ -78,8 +78,9 @@ void DrawRoyalJam(QPainter &painter)
 
 void DrawMedicalHerb(QPainter &painter)
 {
-    const QColor green(70, 170, 70);
-    painter.setPen(QPen(green.darker(200), 1.0, Qt::SolidLine, Qt::RoundCap));
+    // Broad leaves of a light green around a light stem: thin dark strokes vanish on a dark window.
+    const QColor green(96, 196, 72);
+    painter.setPen(QPen(green.darker(135), 1.6, Qt::SolidLine, Qt::RoundCap));
     painter.setBrush(Qt::NoBrush);
     QPainterPath stem;
     stem.moveTo(8.0, 15.5);
@@ -90,16 +91,16 @@ void DrawMedicalHerb(QPainter &painter)
         qreal angle;
         qreal length;
     };
-    for (const Leaf &leaf : {Leaf{{8.2, 12.0}, -150.0, 7.0}, Leaf{{8.3, 9.5}, -30.0, 7.0}, Leaf{{8.0, 6.0}, -95.0, 5.5}}) {
+    for (const Leaf &leaf : {Leaf{{8.2, 12.5}, -155.0, 7.5}, Leaf{{8.3, 9.5}, -25.0, 7.5}, Leaf{{8.0, 6.0}, -95.0, 6.0}}) {
         painter.save();
         painter.translate(leaf.base);
         painter.rotate(leaf.angle);
         QPainterPath blade;
         blade.moveTo(0.0, 0.0);
-        blade.quadTo(leaf.length * 0.5, -3.6, leaf.length, 0.0);
-        blade.quadTo(leaf.length * 0.5, 3.6, 0.0, 0.0);
+        blade.quadTo(leaf.length * 0.5, -5.0, leaf.length, 0.0);
+        blade.quadTo(leaf.length * 0.5, 5.0, 0.0, 0.0);
         DrawShape(painter, blade, green);
-        painter.setPen(QPen(green.darker(170), 0.5));
+        painter.setPen(QPen(green.darker(150), 0.5));
         painter.drawLine(QPointF(0.5, 0.0), QPointF(leaf.length - 1.0, 0.0));
         painter.restore();
     }

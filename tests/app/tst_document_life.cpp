@@ -6,6 +6,7 @@
 
 #include "game/FieldAccess.h"
 #include "game/GameDefs.h"
+#include "state/StateFile.h"
 #include "support/Dialogs.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/DialogQueue.h"
@@ -21,6 +22,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -39,12 +41,11 @@ Shown TakeShown()
     return shown;
 }
 
-const QString LoadFailed = "Couldn't load the file!  The file might be in use.  Try again later.";
-const QString ReloadFailed = "Couldn't Reload.  The file might be in use.  Try again later.";
 const QString Unusable =
     "This SaveState either isn't from Secret of Mana or it was taken outside of actual game-play.  If it is from "
     "Secret of Mana, then probably it's too early in the quest.  Play until the Boy's information is visible. "
     "(just after the Boy-pulls-the-sword-from-the-stone scene)\n\nCan't Continue.";
+const QString NoSuchFile = "Couldn't open the file: no such file.";
 const QString ChangedOutside = "The Save-State has changed from outside the program.  If you save now, you might "
                                "lose progress in the game.  Do you want to Overwrite the Save-State?";
 const QString ChangedWithEdits = "The Save-State has changed from outside the program since it was loaded, and you "
@@ -72,7 +73,9 @@ private slots:
     void dialogsStartInTheDefaultFolder();
     void reloadKeepsThePageAndReadsTheFileAgain();
     void recentFileOpens();
-    void deletedRecentFileStaysInTheList();
+    void missingFileIsNamed_data();
+    void missingFileIsNamed();
+    void nameThatIsNoUtf8KeepsItsBytes();
     void commandLineOpensLikeARecentFile_data();
     void commandLineOpensLikeARecentFile();
     void editsReachTheFileAndNothingElse_data();
@@ -149,7 +152,6 @@ void TestDocumentLife::failedOpenKeepsTheDocument_data()
     noBoy.setAbsent(0);
     const QByteArray demo = BytesOf(StateBuilder::demo());
     const auto warning = int(MessageBox::Kind::Warning);
-    const auto information = int(MessageBox::Kind::Information);
     const QByteArray open = "mFileOpen";
     QTest::newRow("Boy absent") << open << "Other.ZST" << std::optional(BytesOf(noBoy.buffer())) << warning << Unusable
                                 << true;
@@ -158,14 +160,12 @@ void TestDocumentLife::failedOpenKeepsTheDocument_data()
         << "too short for a save state of any emulator Quernwick reads (60435 bytes)" << true;
     QTest::newRow("empty file") << open << "Other.ZST" << std::optional(QByteArray("")) << warning
                                 << "too short for a save state of any emulator Quernwick reads (0 bytes)" << true;
-    QTest::newRow("missing file") << open << "Missing.ZST" << std::optional<QByteArray>() << information << LoadFailed
-                                  << false;
     QTest::newRow("a folder") << open << "Folder.ZST" << std::optional(QByteArray()) << warning
                               << "a folder, not a file" << true;
     QTest::newRow("reload: Boy absent") << QByteArray("mFileReload") << "State.ZST"
                                         << std::optional(BytesOf(noBoy.buffer())) << warning << Unusable << true;
     QTest::newRow("reload: gone") << QByteArray("mFileReload") << "State.ZST" << std::optional<QByteArray>()
-                                  << warning << ReloadFailed << false;
+                                  << warning << "Couldn't Reload: no such file." << false;
 }
 
 void TestDocumentLife::failedOpenKeepsTheDocument()
@@ -313,20 +313,88 @@ void TestDocumentLife::recentFileOpens()
     QCOMPARE(f->window().MRUList(), QStringList({first, second}));
 }
 
-void TestDocumentLife::deletedRecentFileStaysInTheList()
+void TestDocumentLife::missingFileIsNamed_data()
 {
+    QTest::addColumn<bool>("recent");  // chosen from the recent files, else named on the command line
+    QTest::addColumn<MessageBox::Answer>("answer");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("command line") << false << MessageBox::Answer::Ok << false;
+    QTest::newRow("recent file, Yes removes it") << true << MessageBox::Answer::Yes << true;
+    QTest::newRow("recent file, No keeps it") << true << MessageBox::Answer::No << false;
+    QTest::newRow("recent file, closed keeps it") << true << MessageBox::Answer::Closed << false;
+}
+
+// A file that is gone is said to be, with its path, before any question about the edits, which
+// stay; a recent file's entry goes only when the user says so, Enter answering No.
+void TestDocumentLife::missingFileIsNamed()
+{
+    QFETCH(bool, recent);
+    QFETCH(MessageBox::Answer, answer);
+    QFETCH(bool, removed);
     const QString first = f->writeState("First.ZST", DemoWithGold(1));
     const QString second = f->writeState("Second.ZST", DemoWithGold(2));
     f->open(first);
     f->open(second);
+    Enter(f->control<TrsEdit>("eGold"), 777);
     QVERIFY(QFile::remove(first));
 
-    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
-    f->trigger("mFileMRU2");
-    QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Information, LoadFailed + "\n\n" + first, MessageBox::Buttons::Ok}}));
+    MessageBox::setNextAnswer(answer);
+    if (recent)
+        f->trigger("mFileMRU2");
+    else
+        f->window().openFile(first);
+    const QString said = NoSuchFile + "\n\n" + first;
+    QCOMPARE(TakeShown(), recent ? Shown({{MessageBox::Kind::Warning, said + "\n\nRemove it from the recent files?",
+                                           MessageBox::Buttons::YesNoDefaultNo}})
+                                 : Shown({{MessageBox::Kind::Warning, said, MessageBox::Buttons::Ok}}));
     QCOMPARE(f->window().document().path(), second);
-    QCOMPARE(f->window().MRUList(), QStringList({second, first}));
-    QVERIFY(f->action("mFileMRU2")->isEnabled());
+    QCOMPARE(f->text("eGold"), "777");
+    QVERIFY(f->window().document().isModified());
+    QCOMPARE(f->window().MRUList(), removed ? QStringList{second} : QStringList({second, first}));
+    QCOMPARE(f->action("mFileMRU2")->isVisible(), !removed);
+}
+
+// A name given by bytes that are no UTF-8 (as the command line gives it) is the file opened,
+// shown, watched, reloaded and saved; the file Qt would name instead (U+FFFD) is never touched,
+// and the recent files, kept as text, leave the name out.
+void TestDocumentLife::nameThatIsNoUtf8KeepsItsBytes()
+{
+    // Named from a folder whose name is no UTF-8 either, as the program may start in one.
+    const QString folder = PathFromBytes("\xfe");
+    const QString name = PathFromBytes("\xff.zst");
+    QVERIFY(std::filesystem::create_directory(FileSystemPath(f->path(folder))));
+    const QString path = f->writeState(folder + "/" + name, DemoWithGold(1));
+    const QString qtNames = QString(QChar(0xFFFD));
+    QVERIFY(QDir().mkdir(f->path(qtNames)));
+    const QString other = f->writeState(qtNames + "/" + qtNames + ".zst", DemoWithGold(2));
+    const std::filesystem::path startFolder = std::filesystem::current_path();
+    std::filesystem::current_path(FileSystemPath(f->path(folder)));
+    f->window().openFile(name);
+    std::filesystem::current_path(startFolder);
+
+    QCOMPARE(TakeShown(), Shown{});
+    QCOMPARE(f->window().document().path(), path);
+    QCOMPARE(f->text("eGold"), "1");
+    QCOMPARE(ShownTitle(f->window()), "Quernwick - \\xFF.zst");
+    QCOMPARE(f->window().MRUList(), QStringList{});
+
+    f->rewriteLater(path, DemoWithGold(5), 3s);
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    f->window().Timer1Timer();
+    QCOMPARE(TakeShown().size(), 1);
+    QCOMPARE(f->text("eGold"), "5");
+
+    Enter(f->control<TrsEdit>("eGold"), 4242);
+    MessageBox::setNextAnswer(MessageBox::Answer::Cancel);
+    f->window().openFile(other);
+    QCOMPARE(TakeShown(), Shown({{MessageBox::Kind::Warning, "Save changes to \\xFF.zst?",
+                                  MessageBox::Buttons::SaveDiscardCancel}}));
+    f->trigger("mFileSave");
+    QCOMPARE(TakeShown(), Shown{});
+    const StateReading saved = ReadSaveState(path);
+    QVERIFY(saved.state);
+    QCOMPARE(BytesOf(*saved.state), BytesOf(DemoWithGold(4242)));
+    QCOMPARE(FileDifference(other, BytesOf(DemoWithGold(2))), "same");
 }
 
 void TestDocumentLife::commandLineOpensLikeARecentFile_data()
@@ -362,7 +430,7 @@ void TestDocumentLife::commandLineOpensLikeARecentFile()
         QCOMPARE(f->window().MRUList(), QStringList{whole});
     } else {
         QCOMPARE(TakeShown(),
-                 Shown({{MessageBox::Kind::Information, LoadFailed + "\n\n" + whole, MessageBox::Buttons::Ok}}));
+                 Shown({{MessageBox::Kind::Warning, NoSuchFile + "\n\n" + whole, MessageBox::Buttons::Ok}}));
         QCOMPARE(ShownTitle(f->window()), "Quernwick");
         QVERIFY(f->commandsDisabled());
         QCOMPARE(f->window().MRUList(), QStringList{});

@@ -440,7 +440,7 @@ void TestMainWindowPages::toolTipsNameWhatPicturesShow()
         {"imgMedicalHerb", "Medical Herb"}, {"eMedHerbs", "Medical Herb"},
         {"imgCupWishes", "Cup of Wishes"},  {"eCupOfWishes", "Cup of Wishes"},
         {"imgBarrel", "Barrel"},        {"eBarrels", "Barrel"},
-        {"imgItemX", "unknown item"},   {"eUnknownUtil", "unknown item"},
+        {"imgItemX", "Unknown item"},   {"eUnknownUtil", "Unknown item"},
     };
     QList<QWidget *> widgets = window->findChildren<QWidget *>();
     widgets << window.get();

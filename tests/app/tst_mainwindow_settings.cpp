@@ -121,6 +121,8 @@ void TestMainWindowSettings::checkMenuShows(const TfmMain &window, const QString
         const QAction *entry = item(window, qPrintable(QString("mFileMRU%1").arg(n)));
         QCOMPARE(entry->text(), QString("&%1 ").arg(n) + list.value(n - 1));
         QCOMPARE(entry->isEnabled(), n <= list.size());
+        // An empty entry is not shown at all, not even as its number.
+        QCOMPARE(entry->isVisible(), n <= list.size());
     }
     QCOMPARE(item(window, "mFileMRUclear")->isEnabled(), !list.isEmpty());
     QCOMPARE(window.MRUList(), list);
@@ -149,6 +151,7 @@ void TestMainWindowSettings::firstStartShowsDefaultsAndMakesNothing()
         const QAction *entry = item(window, qPrintable(QString("mFileMRU%1").arg(n)));
         QCOMPARE(entry->text(), QString("&%1").arg(n));
         QVERIFY(!entry->isEnabled());
+        QVERIFY(!entry->isVisible());
     }
     QVERIFY(!item(window, "mFileMRUclear")->isEnabled());
     QCOMPARE(window.DefaultPath, QString());

@@ -171,7 +171,7 @@ void TestMainWindowShell::menuItems_data()
          "Put the party into a slot of the game's own save (.srm)", false);
     for (int n = 1; n <= 4; ++n) {
         const QByteArray name = "mFileMRU" + QByteArray::number(n);
-        QTest::newRow(name.constData()) << "&" + QString::number(n) << none << "" << false << true << false << false
+        QTest::newRow(name.constData()) << "&" + QString::number(n) << none << "" << false << false << false << false
                                         << QVariant(n);
     }
     item("mFileMRUclear", "&Clear List", none, "", false);

@@ -55,6 +55,17 @@ double TextContrast(const QImage &picture, const QRect &area)
     return greatest;
 }
 
+// How many of the area's pixels stand apart from its background by at least that contrast.
+int PixelsStandingOut(const QImage &picture, const QRect &area, double least)
+{
+    const QColor background = Background(picture, area);
+    int standing = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            standing += ContrastRatio(QColor(picture.pixel(x, y)), background) >= least ? 1 : 0;
+    return standing;
+}
+
 bool HasPixelOf(const QImage &picture, const QRect &area, const QColor &color)
 {
     for (int y = area.top(); y <= area.bottom(); ++y)
@@ -112,6 +123,8 @@ private slots:
 
     void colouredTextOnEveryPage_data();
     void colouredTextOnEveryPage();
+    void itemPicturesStandOut_data();
+    void itemPicturesStandOut();
     void armourSlotByKeyboard_data();
     void armourSlotByKeyboard();
     void weaponHolderByKeyboard();
@@ -200,6 +213,41 @@ void TestReadableWindow::colouredTextOnEveryPage()
         }
     }
     QVERIFY2(measured >= coloured, qPrintable(QString::number(measured)));
+}
+
+void TestReadableWindow::itemPicturesStandOut_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QPalette>("palette");
+
+    const QList<std::pair<const char *, QPalette>> palettes{
+        {"light", LightPalette()},
+        {"Adwaita dark", AdwaitaDark()},
+        {"Breeze dark", BreezeDark()},
+        {"black", DarkPalette(Qt::black, Qt::black, Qt::white)},
+    };
+    for (const auto &[paletteName, palette] : palettes)
+        for (const char *picture : {"imgCandy", "imgChocolate", "imgRoyalJam", "imgWalnut", "imgMedicalHerb",
+                                    "imgCupWishes", "imgBarrel", "imgItemX"})
+            QTest::addRow("%s, %s", picture, paletteName) << picture << palette;
+}
+
+// Each item's picture shows enough of itself apart from what it sits on to be made out, light or
+// dark: the chocolate, the darkest, has 45 of its 256 pixels 1.5:1 apart from a dark window; a
+// picture drawn in thin dark lines has about half that.
+void TestReadableWindow::itemPicturesStandOut()
+{
+    QFETCH(QString, picture);
+    QFETCH(QPalette, palette);
+    QApplication::setPalette(palette);
+    QTRY_COMPARE(f->window().palette().color(QPalette::Window), palette.color(QPalette::Window));
+    f->showPage("tsPartyInfo");
+    const QImage window = f->window().grab().toImage();
+    const auto *label = f->control<QLabel>(picture);
+    const QRect area(label->mapTo(&f->window(), QPoint(0, 0)), label->size());
+    QCOMPARE(area.size(), QSize(16, 16));
+    const int standing = PixelsStandingOut(window, area, 1.5);
+    QVERIFY2(standing >= 40, qPrintable(QString::number(standing)));
 }
 
 void TestReadableWindow::armourSlotByKeyboard_data()
@@ -296,7 +344,7 @@ void TestReadableWindow::hintsAndTheFormatShareTheStatusBar()
     QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), unknown->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(unknown, &help);
     QTRY_VERIFY(QToolTip::isVisible());
-    QCOMPARE(QToolTip::text(), "unknown item\n" + hint);
+    QCOMPARE(QToolTip::text(), "Unknown item\n" + hint);
     QToolTip::hideText();
 
     // A hint that fits leaves the tool tip as it is.

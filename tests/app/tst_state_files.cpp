@@ -10,6 +10,7 @@
 #include "support/Dialogs.h"
 #include "tools/StateBuilder.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QLabel>
@@ -47,6 +48,22 @@ const QString Refused = "This is a bsnes save state; Quernwick reads ZSNES, snes
                         "states.";
 const QString Truncated = "This snes9x save state is damaged: its compressed data ends too early.";
 
+// Drops the file on the window as a file manager would; false when the window does not take it.
+bool Drop(TfmMain &window, const QString &path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &dropped);
+    // The file opens once the drop is over.
+    QCoreApplication::processEvents();
+    return true;
+}
+
 }  // namespace
 
 class TestStateFiles : public QObject {
@@ -65,6 +82,8 @@ private slots:
     void refusedFilesChangeNothing_data();
     void refusedFilesChangeNothing();
     void damagedFileOnReloadKeepsTheDocument();
+    void droppedFileOfNoFormatSaysWhatItIs_data();
+    void droppedFileOfNoFormatSaysWhatItIs();
     void droppedFileOpensAsOpenWould();
     void dialogsOfferEveryEmulator();
 
@@ -260,19 +279,7 @@ void TestStateFiles::damagedFileOnReloadKeepsTheDocument()
 
 void TestStateFiles::droppedFileOpensAsOpenWould()
 {
-    const auto drop = [this](const QString &path) {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(path)});
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&f->window(), &enter);
-        if (!enter.isAccepted())
-            return false;
-        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&f->window(), &dropped);
-        // The file opens once the drop is over.
-        QCoreApplication::processEvents();
-        return true;
-    };
+    const auto drop = [this](const QString &path) { return Drop(f->window(), path); };
     const QString good = f->writeFile("dropped.state", FileOf("RetroArch, rzip, RASTATE", 77));
     f->showPage("tsWeaponInfo");
 
@@ -293,6 +300,34 @@ void TestStateFiles::droppedFileOpensAsOpenWould()
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&f->window(), &enter);
     QVERIFY(!enter.isAccepted());
+}
+
+void TestStateFiles::droppedFileOfNoFormatSaysWhatItIs_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("message");
+
+    const QString tooShort = "too short for a save state of any emulator Quernwick reads (%1 bytes)";
+    QTest::newRow("text") << QByteArray("notes, not a state\n") << tooShort.arg(19);
+    QTest::newRow("shell script") << QByteArray("#!/bin/sh\necho hi\n") << tooShort.arg(18);
+    QTest::newRow("empty") << QByteArray("") << tooShort.arg(0);
+}
+
+// A file no emulator's format claims is refused in the core's words, as the tools refuse it, with
+// its path; the state open before stays.
+void TestStateFiles::droppedFileOfNoFormatSaysWhatItIs()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, message);
+    const QString good = f->writeFile("good.ZST", FileOf("ZSNES 1.42"));
+    f->open(good);
+    const QString path = f->writeFile("notes.txt", file);
+
+    MessageBox::setNextAnswer(MessageBox::Answer::Ok);
+    QVERIFY(Drop(f->window(), path));
+    QCOMPARE(TakeShown(), QList({std::pair{MessageBox::Kind::Warning, message + "\n\n" + path}}));
+    QCOMPARE(f->window().document().path(), good);
+    QCOMPARE(ShownTitle(f->window()), "Quernwick - good.ZST");
 }
 
 // Every file Quernwick opens first, so that no emulator's states are hidden; then ZSNES's states

@@ -29,6 +29,8 @@ private slots:
     void testModeAnswersUnexpectedBoxes();
     void realBoxTellsCloseButtonFromNo_data();
     void realBoxTellsCloseButtonFromNo();
+    void realBoxAnswersItsKeys_data();
+    void realBoxAnswersItsKeys();
     void driverNeverLeavesADialogWaiting_data();
     void driverNeverLeavesADialogWaiting();
     void queuedFileNames();
@@ -141,6 +143,50 @@ void TstDialogSeam::realBoxTellsCloseButtonFromNo()
     });
     MessageBox::setTestMode(false);
     const Answer shown = MessageBox::show(nullptr, Kind::Confirmation, QStringLiteral("Remove?"), buttons);
+    MessageBox::setTestMode(true);
+
+    QCOMPARE(driver.failure(), QString());
+    QCOMPARE(shown, answer);
+}
+
+void TstDialogSeam::realBoxAnswersItsKeys_data()
+{
+    QTest::addColumn<Buttons>("buttons");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<Answer>("answer");
+
+    const Qt::KeyboardModifiers alt = Qt::AltModifier;
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    QTest::newRow("Save/Discard/Cancel, Alt+S") << Buttons::SaveDiscardCancel << int(Qt::Key_S) << alt << Answer::Save;
+    QTest::newRow("Save/Discard/Cancel, Alt+D")
+        << Buttons::SaveDiscardCancel << int(Qt::Key_D) << alt << Answer::Discard;
+    QTest::newRow("Save/Discard/Cancel, Alt+C")
+        << Buttons::SaveDiscardCancel << int(Qt::Key_C) << alt << Answer::Cancel;
+    QTest::newRow("Yes/No, Alt+Y") << Buttons::YesNo << int(Qt::Key_Y) << alt << Answer::Yes;
+    QTest::newRow("Yes/No, Enter") << Buttons::YesNo << int(Qt::Key_Return) << none << Answer::Yes;
+    QTest::newRow("Yes/No default No, Enter") << Buttons::YesNoDefaultNo << int(Qt::Key_Return) << none << Answer::No;
+    QTest::newRow("Yes/No default No, Alt+Y") << Buttons::YesNoDefaultNo << int(Qt::Key_Y) << alt << Answer::Yes;
+}
+
+// The real box, answered by the keyboard alone.
+void TstDialogSeam::realBoxAnswersItsKeys()
+{
+    QFETCH(Buttons, buttons);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(Answer, answer);
+
+    DialogDriver<QMessageBox> driver([key, modifiers](QMessageBox &box) {
+        if (!QTest::qWaitForWindowActive(&box))
+            return;
+        QTest::keyClick(&box, Qt::Key(key), modifiers);
+        // A button's Alt key clicks it a moment later, as the eye can follow; the driver tells a
+        // box that stays open.
+        static_cast<void>(QTest::qWaitFor([&box] { return !box.isVisible(); }));
+    });
+    MessageBox::setTestMode(false);
+    const Answer shown = MessageBox::show(nullptr, Kind::Warning, QStringLiteral("Save changes to a.zst?"), buttons);
     MessageBox::setTestMode(true);
 
     QCOMPARE(driver.failure(), QString());

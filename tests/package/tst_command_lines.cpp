@@ -106,6 +106,11 @@ void TestCommandLines::usageErrors_data()
     QTest::newRow("quernwick, two files")
         << ShippedProgram("quernwick") << QStringList{"a.zst", "b.zst"}
         << "quernwick: Unexpected argument 'b.zst'. Try 'quernwick --help' for more information.\n";
+    // Names are taken by their bytes, as the tools take theirs: one that is no UTF-8 is not
+    // read as another (U+FFFD.zst).
+    QTest::newRow("quernwick, two files, the second no UTF-8")
+        << "/bin/sh" << QStringList{"-c", R"(exec "$0" a.zst "$(printf '\377').zst")", ShippedProgram("quernwick")}
+        << "quernwick: Unexpected argument '\\xFF.zst'. Try 'quernwick --help' for more information.\n";
 }
 
 void TestCommandLines::usageErrors()
