@@ -255,7 +255,10 @@ void AddArmor(std::vector<PartyValue> &values)
                     return std::nullopt;
                 return QStringLiteral("a piece is taken off here, never put on: only nobody");
             };
-            wearer.put = [g, slot](PartyModel &party, const PartyValueData &) { party.group(g)[slot].wearer = 0; };
+            // An edit only takes a piece off (refuse says so); Undo puts back the wearer it had.
+            wearer.put = [g, slot](PartyModel &party, const PartyValueData &data) {
+                party.group(g)[slot].wearer = static_cast<std::uint8_t>(NumberOf(data));
+            };
             values.push_back(wearer);
         }
     }
