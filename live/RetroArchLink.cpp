@@ -246,10 +246,6 @@ LiveOutcome RetroArchLink::askStatus(RetroArchGame &status, bool &contentless)
         return asked;
     status.version = game_.version;
     status.playing = match.captured(1) == u"PLAYING";
-    // What it plays is known as of now.
-    if (open_)
-        game_.playing = status.playing;
-    statusAsked_.start();
     status.system = match.captured(2);
     status.contentName = match.captured(3);
     status.crc32 = match.captured(4);
@@ -258,10 +254,6 @@ LiveOutcome RetroArchLink::askStatus(RetroArchGame &status, bool &contentless)
 
 LiveOutcome RetroArchLink::checkSameGame()
 {
-    // RetroArch takes far longer than this to load other content: an answer this fresh still holds.
-    constexpr int FreshStatusMs = 100;
-    if (open_ && statusAsked_.isValid() && statusAsked_.elapsed() < FreshStatusMs)
-        return {};
     RetroArchGame status;
     bool contentless = false;
     const LiveOutcome asked = askStatus(status, contentless);

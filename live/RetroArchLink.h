@@ -12,7 +12,6 @@
 #include "live/RetroArchCommand.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 
@@ -135,5 +134,4 @@ private:
     MemoryAccess access_ = MemoryAccess::CoreRam;
     bool open_ = false;
     bool answered_ = false;  // RetroArch answered something: a silence now is a lost connection
-    QElapsedTimer statusAsked_;  // since GET_STATUS last answered, and game_.playing was so
 };
