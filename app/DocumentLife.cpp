@@ -119,6 +119,13 @@ void TfmMain::ConnectCommands()
     connect(PageControl1, &QTabWidget::currentChanged, this, &TfmMain::PageControl1Change);
     connect(Watch, &FileWatch::reloadWanted, this, &TfmMain::reload);
     connect(Watch, &FileWatch::reloadLosingEditsWanted, this, &TfmMain::reloadLosingEdits);
+    connect(Watch, &FileWatch::saveWanted, this, &TfmMain::save);
+    connect(Watch, &FileWatch::discardWanted, this, [this] {
+        // The user chose to lose the edits: read the running game again without asking.
+        if (Document.isBusy() || ReadDocument([this] { return Document.reload(); }).result != LoadOutcome::Result::Loaded)
+            return;
+        ShowLoadedDocument(true);
+    });
     connect(Watch, &FileWatch::told, sBar, [this](const QString &what) { sBar->showMessage(what); });
     connect(&Document, &SaveStateDocument::partyChanged, this, &TfmMain::RefreshScreens);
     connect(&Document, &SaveStateDocument::modifiedChanged, this, &QWidget::setWindowModified);
@@ -437,11 +444,23 @@ bool TfmMain::save()
     }
     WindowSaveQuestions questions(this, OpenSlot ? ChangedFile::GameSave : ChangedFile::SaveState,
                                   Document.isModified());
+    const std::size_t edits = Document.edits().size();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const SaveOutcome saved = Document.save(questions, PartyWrites::AsTheWindowSaves);
     QApplication::restoreOverrideCursor();
     if (questions.reloadChosen()) {
         reloadLosingEdits();
+        return false;
+    }
+    if (saved.result == SaveOutcome::Result::WriteFailed
+        && Document.abilities().outsideChanges == OutsideChanges::GameRunsOn) {
+        // What went in and what did not, said about the running game.
+        MessageBox::show(this, MessageBox::Kind::Error,
+                         AboutFile(saved.detail + (Document.edits().size() == edits
+                                                       ? QStringLiteral("  The edits stay in the window.")
+                                                       : QStringLiteral("  The edits not written stay in the window.")),
+                                   Document.subject()),
+                         MessageBox::Buttons::Ok);
         return false;
     }
     return FinishSave(saved, Document.subject());
@@ -476,10 +495,7 @@ bool TfmMain::FinishSave(const SaveOutcome &saved, const QString &target)
             ShowInfo(AboutFile(saved.detail, target));
         return true;
     case Result::ChangedBack:
-        MessageBox::show(this, MessageBox::Kind::Warning,
-                         AboutFile(DocumentMessages::ChangedBack(saved.detail)
-                                       + QStringLiteral("  It works these out itself.  The edits stay in the window."),
-                                   target),
+        MessageBox::show(this, MessageBox::Kind::Warning, AboutFile(DocumentMessages::ChangedBack(saved.detail), target),
                          MessageBox::Buttons::Ok);
         return false;
     case Result::Declined:
@@ -497,12 +513,7 @@ bool TfmMain::FinishSave(const SaveOutcome &saved, const QString &target)
         return false;
     case Result::WriteFailed:
         MessageBox::show(this, MessageBox::Kind::Error,
-                         AboutFile(Document.abilities().outsideChanges == OutsideChanges::GameRunsOn
-                                       ? QStringLiteral("Couldn't write into the running game.  %1  The edits stay in "
-                                                        "the window.")
-                                             .arg(saved.detail)
-                                       : DocumentMessages::WriteFailed(saved.detail, "\n"),
-                                   target),
+                         AboutFile(DocumentMessages::WriteFailed(saved.detail, "\n"), target),
                          MessageBox::Buttons::Ok);
         return false;
     }

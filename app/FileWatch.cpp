@@ -6,12 +6,20 @@
 #include "support/Dialogs.h"
 
 #include <QGuiApplication>
+#include <QStringList>
 #include <QWidget>
 #include <QTimer>
 
 FileWatch::FileWatch(SaveStateDocument &document, QWidget *window, std::function<bool()> mayAsk)
-    : QObject(window), document_(document), window_(window), mayAsk_(std::move(mayAsk)), Timer1(new QTimer(this))
+    : QObject(window), document_(document), window_(window), mayAsk_(std::move(mayAsk)), Timer1(new QTimer(this)),
+      gameTimer_(new QTimer(this))
 {
+    // A running game changes as it is played: the window follows it every second.
+    gameTimer_->setInterval(1000);
+    connect(gameTimer_, &QTimer::timeout, this, [this] {
+        if (showsRunningGame() && mayAsk_())
+            followRunningGame(false);
+    });
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(120000);
     connect(Timer1, &QTimer::timeout, this, &FileWatch::check);
@@ -22,8 +30,15 @@ FileWatch::FileWatch(SaveStateDocument &document, QWidget *window, std::function
             deactivated();
     });
     // The first activation starts the timer if the program does not start active.
-    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive) {
         Timer1->start();
+        gameTimer_->start();
+    }
+}
+
+bool FileWatch::showsRunningGame() const
+{
+    return document_.isOpen() && document_.abilities().outsideChanges == OutsideChanges::GameRunsOn;
 }
 
 void FileWatch::check()
@@ -32,8 +47,8 @@ void FileWatch::check()
     // or return to the program.
     if (!mayAsk_())
         return;
-    if (document_.abilities().outsideChanges == OutsideChanges::GameRunsOn) {
-        checkRunningGame();
+    if (showsRunningGame()) {
+        followRunningGame(true);
         return;
     }
     // A file that is not whole by its own format may be one the emulator is still writing.
@@ -72,37 +87,58 @@ void FileWatch::check()
     }
 }
 
-void FileWatch::checkRunningGame()
+void FileWatch::followRunningGame(bool comingBack)
 {
     QString problem;
-    const std::optional<PartyModel> now = document_.runningParty(&problem);
+    std::optional<StateBuffer> now = document_.runningGame(&problem);
     if (!now) {
-        // Said once; the edits stay in the window.
+        // Said once; the values shown stay.
         if (!lostTold_)
             emit told(problem);
         lostTold_ = true;
         return;
     }
+    if (lostTold_)
+        emit told(QString());
     lostTold_ = false;
-    if (*now == document_.savedParty() || (declinedParty_ && *now == *declinedParty_))
+    if (PartyModel::Read(*now) == document_.savedParty())
         return;
-    declinedParty_.reset();
-    Timer1->stop();
-    emit reloadWanted();
-    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
-        Timer1->start();
-    // The edits were kept: no question again until the game changes again.
-    if (document_.isModified())
-        declinedParty_ = now;
+    if (comingBack && document_.isModified()) {
+        QStringList edited;
+        for (const ValueEdit &edit : document_.edits())
+            edited << edit.value->name;
+        gameTimer_->stop();
+        const MessageBox::Answer answer = MessageBox::show(
+            window_, MessageBox::Kind::Information,
+            QStringLiteral("The running game has changed since Quernwick last read it.\n\n"
+                           "Save writes your changes not saved (%1) into the game as it is now.  "
+                           "Discard reads the game again: the window shows the game's values and your changes are lost.  "
+                           "Cancel keeps your changes; the other values show the game's.")
+                .arg(edited.join(QStringLiteral(", "))),
+            MessageBox::Buttons::SaveDiscardCancel);
+        if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+            gameTimer_->start();
+        if (answer == MessageBox::Answer::Save) {
+            emit saveWanted();
+            return;
+        }
+        if (answer == MessageBox::Answer::Discard) {
+            emit discardWanted();
+            return;
+        }
+    }
+    document_.followRunningGame(std::move(*now));
 }
 
 void FileWatch::activated()
 {
     Timer1->start();
+    gameTimer_->start();
     check();
 }
 
 void FileWatch::deactivated()
 {
     Timer1->stop();
+    gameTimer_->stop();
 }

@@ -5,9 +5,10 @@
 // reload losing them or keep them (ChangedOutsideQuestions.h). Asked once for each time the file
 // is written: after No, or Keep, it stays quiet until the file is written again.
 //
-// A running game is read again as it is looked at, when its party has changed since: at once
-// without unsaved edits, and after the question about them with; after Cancel it stays quiet
-// until the game's party changes again.
+// A running game is followed: while the program is active its party is read every second and
+// the window shows the game's values, except those edited and not saved. On a return to the
+// program with edits not saved and a game that changed meanwhile, the question says so and what
+// each answer does. A game that stops answering is told once; the values shown stay.
 
 #include "game/PartyModel.h"
 #include "state/StateFile.h"
@@ -35,27 +36,32 @@ public:
     void deactivated();
 
 signals:
-    // The user chose to load the new data, or a running game is to be read again.
+    // The user chose to load the new data.
     void reloadWanted();
     // The user chose to load the new data and lose the unsaved edits.
     void reloadLosingEditsWanted();
+    // Coming back to a running game that changed: the user chose to save the edits into it, or
+    // to read it again without them.
+    void saveWanted();
+    void discardWanted();
     // Something to say in passing: the running game no longer answers.
     void told(const QString &what);
 
 private:
-    void checkRunningGame();
+    // Reads the running game and shows its values; comingBack asks first about edits not saved.
+    void followRunningGame(bool comingBack);
+    bool showsRunningGame() const;
 
     SaveStateDocument &document_;
     QWidget *window_;
     std::function<bool()> mayAsk_;
     QTimer *Timer1;
+    QTimer *gameTimer_;
     // The file and its time when the user last declined to load it.
     struct Declined {
         QString path;
         FileTime time;
     };
     std::optional<Declined> declined_;
-    // The running game's party when reading it again was declined.
-    std::optional<PartyModel> declinedParty_;
     bool lostTold_ = false;
 };

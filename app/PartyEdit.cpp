@@ -2,17 +2,19 @@
 
 #include "document/SaveStateDocument.h"
 
-PartyEdit::PartyEdit(SaveStateDocument &document, const QString &what, PartyModel before, PartyModel after)
-    : QUndoCommand(what), document_(document), before_(std::move(before)), after_(std::move(after))
+PartyEdit::PartyEdit(SaveStateDocument &document, const QString &what, const PartyModel &before, const PartyModel &after)
+    : QUndoCommand(what), document_(document), after_(EditsBetween(before, after))
 {
+    for (const ValueEdit &edit : after_)
+        before_.push_back({edit.value, edit.value->get(before)});
 }
 
 void PartyEdit::undo()
 {
-    document_.setParty(before_);
+    document_.changeValues(before_);
 }
 
 void PartyEdit::redo()
 {
-    document_.setParty(after_);
+    document_.changeValues(after_);
 }

@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 
 #include <optional>
@@ -329,12 +330,25 @@ int main(int argc, char *argv[])
         ReportRefusal(argv[0], path, HardcoreModeNotice());
     EditQuestions questions;
     const SaveOutcome saved = document.save(questions, PartyWrites::ChangedValues);
-    if (saved.result != SaveOutcome::Result::Saved)
+    // Into a running game part of the edits may have gone in: those are told.
+    const bool partly = game && (saved.result == SaveOutcome::Result::ChangedBack
+                                 || saved.result == SaveOutcome::Result::WriteFailed);
+    if (saved.result != SaveOutcome::Result::Saved && !partly)
         return ReportRefusal(argv[0], path, SaveRefusal(saved, questions));
     QString told;
-    for (const PartyValue *value : changed)
-        told += value->name + u' ' + value->text(read) + QStringLiteral(" -> ") + value->text(edited) + u'\n';
+    for (const PartyValue *value : changed) {
+        const auto unsaved = std::find_if(document.edits().begin(), document.edits().end(),
+                                          [value](const ValueEdit &edit) { return edit.value == value; });
+        if (unsaved == document.edits().end())
+            told += value->name + u' ' + value->text(read) + QStringLiteral(" -> ") + value->text(edited) + u'\n';
+    }
     Print(told);
+    if (partly) {
+        FinishStandardOutput(argv[0]);
+        return ReportRefusal(argv[0], path,
+                             saved.result == SaveOutcome::Result::ChangedBack ? DocumentMessages::ChangedBack(saved.detail)
+                                                                              : saved.detail);
+    }
     // Written, but with something left to do (the game still paused).
     if (!saved.detail.isEmpty())
         ReportRefusal(argv[0], path, saved.detail);

@@ -40,9 +40,10 @@ QString WriteFailed(const QString &detail, const QString &lineBreak)
            + (detail.isEmpty() ? QString() : lineBreak + detail);
 }
 
-QString ChangedBack(const QString &names)
+QString ChangedBack(const QString &putBack)
 {
-    return QStringLiteral("The game put back what was written to: %1.").arg(names);
+    return QStringLiteral("Written into the running game, but %1.  The game works that out itself: that edit stays "
+                          "unsaved; the others are in the game.").arg(putBack);
 }
 
 QString NotTheSameKind(const QString &fileName, const QString &openKind, const QString &what,

@@ -23,8 +23,9 @@ QString Unusable(const QString &lineBreak);
 QString FileGone();
 // The write itself failed; detail says why in the system's words, when it could be had.
 QString WriteFailed(const QString &detail, const QString &lineBreak);
-// A running game put back the values written to it (names: theirs, by the names they are edited by).
-QString ChangedBack(const QString &names);
+// A running game put back values written to it; put back names them with the game's values
+// ("the game put back gold: 777").
+QString ChangedBack(const QString &putBack);
 // Save As: the chosen file is no state of the open one's emulator and kind; what says what it is.
 QString NotTheSameKind(const QString &fileName, const QString &openKind, const QString &what,
                        const QString &lineBreak);

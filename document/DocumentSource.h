@@ -5,6 +5,7 @@
 // file's time around the writes of those that are files.
 
 #include "document/DocumentOutcomes.h"
+#include "game/PartyValues.h"
 #include "live/RetroArchLink.h"
 #include "state/StateFile.h"
 
@@ -39,6 +40,18 @@ struct SourceWrite {
     std::optional<StateBuffer> now;
 };
 
+// What putting edited values into a game that runs on gave.
+struct ValuesWrite {
+    // Saved; ChangedBack when the game put values back (detail: "the game put back gold: 777");
+    // WriteFailed with all of it in words (what went in, what did not, whether the game is
+    // still paused).
+    SaveOutcome outcome;
+    // The party's bytes as the game held them last; none when they could not be read.
+    std::optional<StateBuffer> now;
+    // The edits that are not in the game: put back, or never written.
+    ValueEdits unsaved;
+};
+
 class DocumentSource {
 public:
     virtual ~DocumentSource() = default;
@@ -58,6 +71,14 @@ public:
     // Writes after (before with the edits written into it) into the source, or, for Save As, into
     // target, which then becomes the source's file. A file is replaced all or nothing.
     virtual SourceWrite write(const StateBuffer &before, const StateBuffer &after, const QString &target) = 0;
+    // A game that runs on: pauses it, reads the parts the edits' values lie in as they are now,
+    // puts the values onto that party, writes the bytes that then differ, reads them back,
+    // resumes it, and after a few frames reads them again. Only a game that runs on takes it.
+    virtual ValuesWrite writeValues(const ValueEdits &edits)
+    {
+        return {{SaveOutcome::Result::WriteFailed, QStringLiteral("Only a game that runs on takes values one by one.")},
+                std::nullopt, edits};
+    }
     // Save As: why the file at target is no place for the state; none when it is one.
     virtual std::optional<QString> refusesTarget(const StateBuffer &state, const QString &target) const = 0;
     // Whether someone else has written the source's file after since and it now holds a whole

@@ -1,16 +1,54 @@
-// The game running in RetroArch: its work RAM read and written through the network commands.
-// No file, no backup, no Save As; a save writes only the bytes that differ from the reading, as
-// the game has run on since.
+// The game running in RetroArch: the party's ranges of its work RAM read and written through the
+// network commands. No file, no backup, no Save As; a save puts the edited values onto the party
+// as the game holds it at that moment, as the game has run on since it was read.
 
 #include "document/DocumentSource.h"
 
 #include "live/RunningGame.h"
 
+#include <QStringList>
+#include <QThread>
+
+#include <algorithm>
+#include <set>
+
 namespace {
+
+// How long the game runs after a write before it is read again: a value it works out itself
+// is back by then.
+constexpr int PutBackWaitMs = 100;
 
 QByteArray BytesOf(const StateBuffer &state)
 {
     return QByteArray(reinterpret_cast<const char *>(state.bytes.data()), state.length());
+}
+
+StateBuffer AsState(const QByteArray &workRam)
+{
+    StateBuffer state;
+    state.bytes.assign(workRam.begin(), workRam.end());
+    state.wram = {0, WorkRamSize};
+    return state;
+}
+
+QString Names(const std::vector<const PartyValue *> &values)
+{
+    QStringList names;
+    for (const PartyValue *value : values)
+        names << value->name;
+    return names.join(QStringLiteral(", "));
+}
+
+// The offsets of work RAM where the value's part of the state differs between the two parties.
+std::vector<int> BytesOfValue(const PartyValue &value, const StateBuffer &current, const PartyModel &target)
+{
+    StateBuffer written = current;
+    target.writePart(written, value.part);
+    std::vector<int> offsets;
+    for (std::size_t i = 0; i < written.bytes.size(); ++i)
+        if (written.bytes[i] != current.bytes[i])
+            offsets.push_back(int(i));
+    return offsets;
 }
 
 class RunningGame : public DocumentSource {
@@ -35,21 +73,14 @@ public:
                            read.message};
     }
 
+    // The values edited between the two states, put onto the game as it is.
     SourceWrite write(const StateBuffer &before, const StateBuffer &after, const QString &) override
     {
-        using Result = SaveOutcome::Result;
-        using Kind = LiveOutcome::Kind;
-        const LiveOutcome outcome = link_->writeWorkRam(BytesOf(before), BytesOf(after));
-        if (outcome.kind == Kind::ChangedBack) {
-            std::variant<StateBuffer, LoadOutcome> now = read();
-            auto *state = std::get_if<StateBuffer>(&now);
-            return {{Result::ChangedBack, {}}, state ? std::optional(std::move(*state)) : std::nullopt};
-        }
-        if (!outcome.ok() && outcome.kind != Kind::NotResumed)
-            return {{Result::WriteFailed, outcome.message}, std::nullopt};
-        // Written, but the game still paused: said beside the success.
-        return {{Result::Saved, outcome.message}, after};
+        ValuesWrite written = writeValues(EditsBetween(PartyModel::Read(before), PartyModel::Read(after)));
+        return {written.outcome, std::move(written.now)};
     }
+
+    ValuesWrite writeValues(const ValueEdits &edits) override;
 
     std::optional<QString> refusesTarget(const StateBuffer &, const QString &) const override
     {
@@ -61,6 +92,95 @@ public:
 private:
     std::unique_ptr<RetroArchLink> link_;
 };
+
+ValuesWrite RunningGame::writeValues(const ValueEdits &edits)
+{
+    using Result = SaveOutcome::Result;
+    std::vector<const PartyValue *> edited;
+    for (const ValueEdit &edit : edits)
+        edited.push_back(edit.value);
+    const auto failed = [&](const QString &why, const std::set<const PartyValue *> &in, std::optional<StateBuffer> now,
+                            bool stillPaused) {
+        std::vector<const PartyValue *> wentIn, notIn;
+        ValueEdits unsaved;
+        for (const ValueEdit &edit : edits) {
+            (in.count(edit.value) ? wentIn : notIn).push_back(edit.value);
+            if (!in.count(edit.value))
+                unsaved.push_back(edit);
+        }
+        QString told = QStringLiteral("Couldn't write into the running game.  ") + why;
+        if (!wentIn.empty())
+            told += QStringLiteral("  In the game now: %1.").arg(Names(wentIn));
+        told += QStringLiteral("  Not written: %1.").arg(Names(notIn));
+        told += stillPaused ? QStringLiteral("  The game is still paused: resume it in RetroArch.")
+                            : QStringLiteral("  The game is not paused.");
+        return ValuesWrite{{Result::WriteFailed, told}, std::move(now), unsaved};
+    };
+
+    bool wasPlaying = false;
+    if (const LiveOutcome paused = link_->pause(wasPlaying); !paused.ok())
+        return failed(paused.message, {}, std::nullopt, false);
+    const auto resumed = [&] { return !wasPlaying || link_->resume().ok(); };
+
+    // The parts as the game holds them now, paused: the edits go onto these.
+    QByteArray ram;
+    if (const LiveOutcome read = link_->readWorkRam(PartyRangesOfWorkRam(), ram); !read.ok())
+        return failed(read.message, {}, std::nullopt, !resumed());
+    const StateBuffer current = AsState(ram);
+    const PartyModel held = PartyModel::Read(current);
+    const PartyModel target = WithEdits(held, edits);
+    StateBuffer written = current;
+    for (const PartOfState part : ChangedParts(held, target))
+        target.writePart(written, part);
+
+    int writtenBelow = 0;
+    const LiveOutcome write = link_->writeChangedBytes(BytesOf(current), BytesOf(written), writtenBelow);
+    // A value went in when every byte of its part that changed was written and read back.
+    std::set<const PartyValue *> in;
+    std::vector<const PartyValue *> changed;
+    for (const PartyValue *value : edited) {
+        const std::vector<int> bytes = BytesOfValue(*value, current, target);
+        const bool reached = bytes.empty() || bytes.back() < writtenBelow;
+        const bool readBack = std::none_of(bytes.begin(), bytes.end(), [&](int offset) {
+            return write.differingOffsets.contains(offset);
+        });
+        if (reached && readBack)
+            in.insert(value);
+        if (!bytes.empty())
+            changed.push_back(value);
+    }
+    const bool playsOn = resumed();
+    if (!write.ok() && write.kind != LiveOutcome::Kind::ChangedBack) {
+        StateBuffer partly = current;
+        std::copy_n(written.bytes.begin(), std::min<std::size_t>(std::size_t(writtenBelow), written.bytes.size()), partly.bytes.begin());
+        return failed(write.message, in, partly, !playsOn);
+    }
+
+    // A value the game works out itself is back a few frames after it runs again.
+    StateBuffer now = written;
+    if (wasPlaying && playsOn) {
+        QThread::msleep(PutBackWaitMs);
+        QByteArray again = BytesOf(written);
+        if (link_->readWorkRam(PartyRangesOfWorkRam(), again).ok())
+            now = AsState(again);
+    }
+    const PartyModel after = PartyModel::Read(now);
+    ValueEdits putBack;
+    ValueEdits unsaved;
+    for (const ValueEdit &edit : edits) {
+        const bool wasWritten = std::find(changed.begin(), changed.end(), edit.value) != changed.end();
+        if (!in.count(edit.value) || (wasWritten && edit.value->get(after) != edit.value->get(target))) {
+            putBack.push_back(edit);
+            unsaved.push_back(edit);
+        }
+    }
+    if (!putBack.empty())
+        return {{Result::ChangedBack, QStringLiteral("the game put back ") + NamedValues(putBack, after)}, now, unsaved};
+    if (!playsOn)
+        return {{Result::Saved, QStringLiteral("Everything was written, but RetroArch did not resume the game: resume it in RetroArch.")},
+                now, {}};
+    return {{Result::Saved, {}}, now, {}};
+}
 
 }  // namespace
 

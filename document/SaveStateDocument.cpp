@@ -6,8 +6,6 @@
 #include "game/PartyValues.h"
 #include "state/GameSave.h"
 
-#include <QStringList>
-
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -115,7 +113,7 @@ LoadOutcome SaveStateDocument::openRunningGame(const RetroArchAddress &address, 
     return load(RunningGameSource(std::move(link)));
 }
 
-std::optional<PartyModel> SaveStateDocument::runningParty(QString *problem)
+std::optional<StateBuffer> SaveStateDocument::runningGame(QString *problem)
 {
     if (!source_ || busy_ || source_->abilities().outsideChanges != OutsideChanges::GameRunsOn)
         return std::nullopt;
@@ -126,16 +124,40 @@ std::optional<PartyModel> SaveStateDocument::runningParty(QString *problem)
             *problem = refused->message;
         return std::nullopt;
     }
-    return PartyModel::Read(std::get<StateBuffer>(read));
+    return std::move(std::get<StateBuffer>(read));
+}
+
+void SaveStateDocument::followRunningGame(StateBuffer state)
+{
+    if (!isOpen())
+        return;
+    state_ = std::move(state);
+    saved_ = PartyModel::Read(*state_);
+    setEdits(edits_);
 }
 
 void SaveStateDocument::setParty(const PartyModel &party)
 {
     if (!isOpen() || party == party_)
         return;
+    setEdits(EditsBetween(saved_, party));
+}
+
+void SaveStateDocument::changeValues(const ValueEdits &changes)
+{
+    if (isOpen())
+        setEdits(MergedEdits(edits_, changes));
+}
+
+void SaveStateDocument::setEdits(const ValueEdits &edits)
+{
     const bool wasModified = isModified();
-    party_ = party;
-    emit partyChanged();
+    const PartyModel before = party_;
+    // What each carries along is among the edits too, and an edit back to the saved value is none.
+    edits_ = EditsBetween(saved_, WithEdits(saved_, edits));
+    party_ = WithEdits(saved_, edits_);
+    if (party_ != before)
+        emit partyChanged();
     if (isModified() != wasModified)
         emit modifiedChanged(isModified());
 }
@@ -155,6 +177,7 @@ void SaveStateDocument::close()
     fileTime_.reset();
     source_.reset();
     saved_ = party_ = PartyModel();
+    edits_.clear();
     emit partyChanged();
     if (wasModified)
         emit modifiedChanged(false);
@@ -197,6 +220,7 @@ void SaveStateDocument::take(StateBuffer state, const std::optional<FileTime> &t
     state_ = std::move(state);
     fileTime_ = time;
     saved_ = party_ = PartyModel::Read(*state_);
+    edits_.clear();
     emit partyChanged();
     if (wasModified)
         emit modifiedChanged(false);
@@ -214,32 +238,18 @@ SaveOutcome SaveStateDocument::writeGameThatRunsOn()
     using Result = SaveOutcome::Result;
     if (busy_)
         return {Result::Busy, {}};
-    const BusyWhile busy(busy_);
-    // Only what was edited: the game has run on since it was read.
-    const StateBuffer written = Written(*state_, saved_, party_, PartyWrites::ChangedValues);
-    SourceWrite result = source_->write(*state_, written, QString());
-    if (result.outcome.result == Result::ChangedBack) {
-        // The game keeps some values to itself (it works them out every frame): which, is told
-        // by what it holds now. The edits stay unsaved.
-        const bool wasModified = isModified();
-        const std::vector<const PartyValue *> edited = ChangedValues(saved_, party_);
-        QStringList names;
-        if (result.now) {
-            const PartyModel held = PartyModel::Read(*result.now);
-            for (const PartyValue *value : ChangedValues(held, party_))
-                if (std::find(edited.begin(), edited.end(), value) != edited.end())
-                    names << value->name;
-            state_ = std::move(*result.now);
-            saved_ = held;
-        }
-        if (isModified() != wasModified)
-            emit modifiedChanged(isModified());
-        return {Result::ChangedBack, names.join(QStringLiteral(", "))};
+    ValuesWrite result;
+    {
+        const BusyWhile busy(busy_);
+        // Only what was edited, onto the game as it is then: it has run on since it was read.
+        result = source_->writeValues(edits_);
     }
-    if (result.outcome.result != Result::Saved)
-        return result.outcome;
-    take(std::move(*result.now), std::nullopt);
-    // Written, but the game still paused: said beside the success.
+    // What went in is saved; what the game put back, or what was never written, stays an edit.
+    if (result.now) {
+        state_ = std::move(*result.now);
+        saved_ = PartyModel::Read(*state_);
+    }
+    setEdits(result.unsaved);
     return result.outcome;
 }
 

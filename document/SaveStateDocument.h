@@ -9,6 +9,7 @@
 #include "document/DocumentSource.h"
 #include "document/StateBackups.h"
 #include "game/PartyModel.h"
+#include "game/PartyValues.h"
 #include "live/RetroArchLink.h"
 #include "state/StateFile.h"
 
@@ -63,12 +64,18 @@ public:
 
     // The party with every edit made since it was read. Empty while no document is open.
     const PartyModel &party() const { return party_; }
-    // Puts the edited party in place of the one held; a save writes it.
+    // Puts the edited party in place of the one held: its values that differ from the saved
+    // party become the edits.
     void setParty(const PartyModel &party);
+    // Puts these values in place of the edits of the same values (Undo and Redo give them); a
+    // value that then reads as saved is no longer an edit.
+    void changeValues(const ValueEdits &changes);
+    // What the user changed and has not saved, as values of the table.
+    const ValueEdits &edits() const { return edits_; }
     // The party as last read or saved: what the state's bytes hold.
     const PartyModel &savedParty() const { return saved_; }
     // Whether the party holds edits not yet saved.
-    bool isModified() const { return isOpen() && party_ != saved_; }
+    bool isModified() const { return isOpen() && !edits_.empty(); }
 
     StateBackups &backups() { return backups_; }
     const StateBackups &backups() const { return backups_; }
@@ -89,16 +96,19 @@ public:
     QString subject() const;
     // What its bytes are, in the words quernwick-dump uses.
     QString describe() const;
-    // For a game that runs on: the party it holds now, for the watch; nothing when it can't be
-    // read (problem says why) or the document is no such game.
-    std::optional<PartyModel> runningParty(QString *problem = nullptr);
+    // For a game that runs on: its party's bytes as it holds them now, for the watch; nothing
+    // when it can't be read (problem says why) or the document is no such game.
+    std::optional<StateBuffer> runningGame(QString *problem = nullptr);
+    // Takes what the running game holds now as the saved party; the edits not saved stay.
+    void followRunningGame(StateBuffer state);
     // Reads the document's file again, dropping the edits; a file that can't be opened leaves
     // the document as it was.
     LoadOutcome reload();
     void close();
 
     // Writes the party into the document's own file, which must still exist; or, into a running
-    // game, the values edited since it was read (no question is asked).
+    // game, the edited values put onto its party as it is then (no question is asked): a value
+    // the game puts back stays an edit not saved (ChangedBack names it with the game's value).
     SaveOutcome save(SaveQuestions &questions, PartyWrites writes);
     // Writes it over another existing save state of the same emulator and kind, which then
     // becomes the document's file. Until the write succeeds the document stays where it was.
@@ -139,12 +149,15 @@ private:
     bool backUp(const QString &target, SaveQuestions &questions, std::optional<StateBackups::Copy> &copy);
     // Sets what was read or written as the document's, and tells who listens what changed.
     void take(StateBuffer state, const std::optional<FileTime> &time);
+    // The edits, those that read as saved dropped, and the party they give; tells who listens.
+    void setEdits(const ValueEdits &edits);
 
     std::optional<StateBuffer> state_;
     QString path_;
     std::optional<FileTime> fileTime_;
-    // The party as last read or saved, and with the edits since.
+    // The party as last read or saved, the edits since, and the party with them.
     PartyModel saved_;
+    ValueEdits edits_;
     PartyModel party_;
     bool busy_ = false;
     StateBackups backups_;

@@ -3,6 +3,7 @@
 #include "game/GameDefs.h"
 #include "support/Support.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -338,4 +339,33 @@ bool HasAnyWeapon(const StateBuffer &buffer)
             return true;
     }
     return false;
+}
+
+const std::vector<WorkRamRange> &PartyWorkRamRanges()
+{
+    static const std::vector<WorkRamRange> ranges = [] {
+        std::vector<WorkRamRange> bytes;
+        for (const TFieldDef &def : FieldDefs) {
+            const int length = def.kind == fkName ? NameSlotBytes : def.kind == fkWord ? 2 : def.kind == fk24Bit ? 3 : 1;
+            bytes.push_back({def.address, length});
+        }
+        for (int index = 0; index < CharacterCount; ++index) {
+            bytes.push_back({PartyFlagAddress(index), 1});
+            bytes.push_back({StatusWordAddress(index), 2});
+        }
+        std::sort(bytes.begin(), bytes.end(), [](const WorkRamRange &a, const WorkRamRange &b) { return a.offset < b.offset; });
+        // Ranges this close are read as one: a command costs more than the bytes between.
+        constexpr std::int32_t JoinedGap = 0x200;
+        std::vector<WorkRamRange> joined;
+        for (const WorkRamRange &range : bytes) {
+            if (!joined.empty() && range.offset <= joined.back().offset + joined.back().length + JoinedGap) {
+                WorkRamRange &last = joined.back();
+                last.length = std::max(last.length, range.offset + range.length - last.offset);
+            } else {
+                joined.push_back(range);
+            }
+        }
+        return joined;
+    }();
+    return ranges;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 // Decimal text of a numeric field, the decoded name of a name field, "<Err>" for a
 // field number outside 1..FieldCount.
@@ -75,3 +76,14 @@ bool IsCharacterPresent(const StateBuffer &buffer, int index);
 // character: 2 Girl or 3 Sprite (anything else has none).
 bool HasMagicSkills(const StateBuffer &buffer, int character);
 bool HasAnyWeapon(const StateBuffer &buffer);
+
+// A stretch of work RAM by offset and length.
+struct WorkRamRange {
+    std::int32_t offset = 0;
+    std::int32_t length = 0;
+    bool operator==(const WorkRamRange &) const = default;
+};
+// Every byte the party is read from and written into, the check that the game is in play
+// included, as a few ranges in ascending order: what a running game needs read, not all of
+// its work RAM.
+const std::vector<WorkRamRange> &PartyWorkRamRanges();

@@ -255,7 +255,10 @@ void AddArmor(std::vector<PartyValue> &values)
                     return std::nullopt;
                 return QStringLiteral("a piece is taken off here, never put on: only nobody");
             };
-            wearer.put = [g, slot](PartyModel &party, const PartyValueData &) { party.group(g)[slot].wearer = 0; };
+            // An edit only takes a piece off (refuse says so); Undo puts back the wearer it had.
+            wearer.put = [g, slot](PartyModel &party, const PartyValueData &data) {
+                party.group(g)[slot].wearer = static_cast<std::uint8_t>(NumberOf(data));
+            };
             values.push_back(wearer);
         }
     }
@@ -293,7 +296,11 @@ void AddWeapons(std::vector<PartyValue> &values)
         };
         level.refuse = [w](const PartyModel &party, const PartyValueData &) { return WithoutWeapon(party, w); };
         level.put = [at](PartyModel &party, const PartyValueData &data) {
-            party.weapons[at].level = static_cast<int>(NumberOf(data));
+            // Level 0 is a weapon no longer had, as a repair past the highest level leaves it.
+            const auto given = static_cast<int>(NumberOf(data));
+            PartyWeapon &weapon = party.weapons[at];
+            weapon.owned = given != 0;
+            weapon.level = weapon.owned ? given : 1;
         };
         values.push_back(level);
 
@@ -608,6 +615,46 @@ std::vector<PartOfState> ChangedParts(const PartyModel &before, const PartyModel
         if (std::find(parts.begin(), parts.end(), value->part) == parts.end())
             parts.push_back(value->part);
     return parts;
+}
+
+ValueEdits EditsBetween(const PartyModel &before, const PartyModel &after)
+{
+    ValueEdits edits;
+    // The game's own values (a maximum, who is in the party) change only with another reading.
+    for (const PartyValue *value : ChangedValues(before, after))
+        if (!value->isReadOnly())
+            edits.push_back({value, value->get(after)});
+    return edits;
+}
+
+PartyModel WithEdits(PartyModel party, const ValueEdits &edits)
+{
+    for (const ValueEdit &edit : edits)
+        edit.value->put(party, edit.data);
+    return party;
+}
+
+ValueEdits MergedEdits(const ValueEdits &edits, const ValueEdits &changes)
+{
+    ValueEdits merged = edits;
+    for (const ValueEdit &change : changes) {
+        auto held = std::find_if(merged.begin(), merged.end(), [&](const ValueEdit &edit) { return edit.value == change.value; });
+        if (held != merged.end())
+            held->data = change.data;
+        else
+            merged.push_back(change);
+    }
+    // Table order: the values are stored in one vector.
+    std::sort(merged.begin(), merged.end(), [](const ValueEdit &a, const ValueEdit &b) { return a.value < b.value; });
+    return merged;
+}
+
+QString NamedValues(const ValueEdits &edits, const PartyModel &party)
+{
+    QStringList named;
+    for (const ValueEdit &edit : edits)
+        named << edit.value->name + QStringLiteral(": ") + edit.value->text(party);
+    return named.join(QStringLiteral(", "));
 }
 
 PartyModel AsThePagesShowIt(const PartyModel &party)

@@ -84,6 +84,25 @@ QString PartyValuesHelp();
 std::vector<const PartyValue *> ChangedValues(const PartyModel &before, const PartyModel &after);
 std::vector<PartOfState> ChangedParts(const PartyModel &before, const PartyModel &after);
 
+// A value of the table as an edit gives it.
+struct ValueEdit {
+    const PartyValue *value = nullptr;
+    PartyValueData data;
+    bool operator==(const ValueEdit &) const = default;
+};
+// In table order, each value once.
+using ValueEdits = std::vector<ValueEdit>;
+// The values an edit gives whose reading differs from before in after, each with after's reading.
+ValueEdits EditsBetween(const PartyModel &before, const PartyModel &after);
+// The party with the edits put in, in table order, each with what it carries along (a new
+// holder lets go of their weapon).
+PartyModel WithEdits(PartyModel party, const ValueEdits &edits);
+// The edits with those of changes put in their values' places: the later wins.
+ValueEdits MergedEdits(const ValueEdits &edits, const ValueEdits &changes);
+// The names of the edits' values with their values as spelled: "gold: 777, boy.hp: 88", read
+// from the party.
+QString NamedValues(const ValueEdits &edits, const PartyModel &party);
+
 // The party as the window's pages show it: each value a page shows in a box held within the
 // box's limits, as a save from the window has always stored it.
 PartyModel AsThePagesShowIt(const PartyModel &party);

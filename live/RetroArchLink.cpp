@@ -10,6 +10,7 @@
 #include <QUdpSocket>
 #include <QVersionNumber>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -377,6 +378,30 @@ LiveOutcome RetroArchLink::readWorkRam(QByteArray &workRam)
     return {};
 }
 
+LiveOutcome RetroArchLink::readWorkRam(const QList<std::pair<int, int>> &ranges, QByteArray &workRam)
+{
+    if (!open_)
+        return failure(Kind::BadRequest, QStringLiteral("The running game was read before RetroArch was asked what it runs."));
+    for (const auto &[offset, length] : ranges) {
+        if (offset < 0 || length <= 0 || offset + length > WorkRamSize)
+            return failure(Kind::BadRequest, QStringLiteral("Work RAM has no bytes %1 to %2.").arg(offset).arg(offset + length - 1));
+    }
+    if (LiveOutcome same = checkSameGame(); !same.ok())
+        return same;
+    QByteArray read = workRam;
+    read.resize(WorkRamSize, '\0');
+    for (const auto &[offset, length] : ranges) {
+        for (int from = offset; from < offset + length; from += MaxReadBytes) {
+            QByteArray piece;
+            if (LiveOutcome done = readBytes(from, std::min(MaxReadBytes, offset + length - from), piece); !done.ok())
+                return done;
+            read.replace(from, piece.size(), piece);
+        }
+    }
+    workRam = read;
+    return {};
+}
+
 LiveOutcome RetroArchLink::writeRun(int offset, const QByteArray &bytes, QList<int> &differing)
 {
     const QByteArray command = WriteCommand(access_, offset, bytes);
@@ -445,49 +470,73 @@ LiveOutcome RetroArchLink::bringTo(bool playing)
     }
 }
 
+LiveOutcome RetroArchLink::pause(bool &wasPlaying)
+{
+    if (!open_)
+        return failure(Kind::BadRequest, QStringLiteral("The running game was paused before RetroArch was asked what it runs."));
+    if (LiveOutcome same = checkSameGame(); !same.ok())
+        return same;
+    wasPlaying = game_.playing;
+    if (!wasPlaying)
+        return {};
+    LiveOutcome paused = bringTo(false);
+    if (!paused.ok()) {
+        // A toggle that showed late may have paused it after all.
+        bringTo(true);
+        paused.message += QStringLiteral(" Nothing was written.");
+    }
+    return paused;
+}
+
+LiveOutcome RetroArchLink::resume()
+{
+    return bringTo(true);
+}
+
+LiveOutcome RetroArchLink::writeChangedBytes(const QByteArray &before, const QByteArray &after, int &writtenBelow)
+{
+    writtenBelow = 0;
+    if (!open_)
+        return failure(Kind::BadRequest, QStringLiteral("The running game was written before RetroArch was asked what it runs."));
+    if (before.size() != WorkRamSize || after.size() != WorkRamSize)
+        return failure(Kind::BadRequest, QStringLiteral("Work RAM to write must be %1 bytes, before and after.").arg(WorkRamSize));
+    QList<int> differing;
+    for (const auto &[offset, length] : ChangedRuns(before, after)) {
+        writtenBelow = offset;
+        if (LiveOutcome written = writeRun(offset, after.mid(offset, length), differing); !written.ok())
+            return written;
+    }
+    writtenBelow = WorkRamSize;
+    if (differing.isEmpty())
+        return {};
+    QStringList shown;
+    for (int i = 0; i < differing.size() && i < 8; ++i)
+        shown.append(BusAddress(differing[i]));
+    if (differing.size() > shown.size())
+        shown.append(QStringLiteral("and %1 more").arg(differing.size() - shown.size()));
+    LiveOutcome changedBack = failure(Kind::ChangedBack, QStringLiteral("After %1, %2 byte(s) of the game's memory read back different with %3 (at %4): "
+                                                                        "the game put its own value back.")
+                                                             .arg(QString::fromLatin1(WriteCommandName(access_)), QString::number(differing.size()),
+                                                                  QString::fromLatin1(ReadCommandName(access_)),
+                                                                  shown.join(QStringLiteral(", "))));
+    changedBack.differingOffsets = differing;
+    return changedBack;
+}
+
 LiveOutcome RetroArchLink::writeWorkRam(const QByteArray &before, const QByteArray &after)
 {
     if (!open_)
         return failure(Kind::BadRequest, QStringLiteral("The running game was written before RetroArch was asked what it runs."));
     if (before.size() != WorkRamSize || after.size() != WorkRamSize)
         return failure(Kind::BadRequest, QStringLiteral("Work RAM to write must be %1 bytes, before and after.").arg(WorkRamSize));
-    const QList<std::pair<int, int>> runs = ChangedRuns(before, after);
-    if (runs.isEmpty())
+    if (ChangedRuns(before, after).isEmpty())
         return {};
-    if (LiveOutcome same = checkSameGame(); !same.ok())
-        return same;
-
-    const bool wasPlaying = game_.playing;
-    if (wasPlaying) {
-        if (LiveOutcome paused = bringTo(false); !paused.ok()) {
-            // A toggle that showed late may have paused it after all.
-            bringTo(true);
-            paused.message += QStringLiteral(" Nothing was written.");
-            return paused;
-        }
-    }
-    LiveOutcome result;
-    QList<int> differing;
-    for (const auto &[offset, length] : runs) {
-        result = writeRun(offset, after.mid(offset, length), differing);
-        if (!result.ok())
-            break;
-    }
-    const LiveOutcome resumed = wasPlaying ? bringTo(true) : LiveOutcome();
-
-    if (result.ok() && !differing.isEmpty()) {
-        QStringList shown;
-        for (int i = 0; i < differing.size() && i < 8; ++i)
-            shown.append(BusAddress(differing[i]));
-        if (differing.size() > shown.size())
-            shown.append(QStringLiteral("and %1 more").arg(differing.size() - shown.size()));
-        result = failure(Kind::ChangedBack, QStringLiteral("After %1, %2 byte(s) of the game's memory read back different with %3 (at %4): "
-                                                           "the game put its own value back.")
-                                                .arg(QString::fromLatin1(WriteCommandName(access_)), QString::number(differing.size()),
-                                                     QString::fromLatin1(ReadCommandName(access_)),
-                                                     shown.join(QStringLiteral(", "))));
-        result.differingOffsets = differing;
-    }
+    bool wasPlaying = false;
+    if (LiveOutcome paused = pause(wasPlaying); !paused.ok())
+        return paused;
+    int writtenBelow = 0;
+    LiveOutcome result = writeChangedBytes(before, after, writtenBelow);
+    const LiveOutcome resumed = wasPlaying ? resume() : LiveOutcome();
     if (!result.ok()) {
         if (!resumed.ok())
             result.message += QStringLiteral(" The game is still paused: resume it in RetroArch.");

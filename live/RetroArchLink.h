@@ -83,12 +83,23 @@ public:
     // All 131072 bytes of work RAM, read in pieces of 16384 bytes, each answer checked.
     // OtherGame when RetroArch no longer runs the game open() found.
     LiveOutcome readWorkRam(QByteArray &workRam);
+    // Only the ranges (offset, length) of work RAM, into workRam (made 131072 bytes long; the
+    // bytes outside the ranges stay as they were), each answer checked.
+    LiveOutcome readWorkRam(const QList<std::pair<int, int>> &ranges, QByteArray &workRam);
     // Writes the bytes where after differs from before (work RAM as read), in runs of at most
     // 512 bytes, each read back before the next is sent. A playing game is paused first and
     // resumed after, whatever happens between; a paused one stays paused. A run that reads back
     // different is written again a few times (a datagram may be lost); what still differs
     // after that is ChangedBack, naming the offsets.
     LiveOutcome writeWorkRam(const QByteArray &before, const QByteArray &after);
+
+    // The steps of a write, for one who reads the game while it is paused: pause (wasPlaying
+    // says whether it played, and so is to be resumed), write the changed bytes, resume.
+    LiveOutcome pause(bool &wasPlaying);
+    // As writeWorkRam, without pausing or resuming; every changed byte below writtenBelow was
+    // written and read back, whatever the outcome.
+    LiveOutcome writeChangedBytes(const QByteArray &before, const QByteArray &after, int &writtenBelow);
+    LiveOutcome resume();
 
 private:
     enum class AnswerFit : std::uint8_t { NotForIt, Malformed, Good };

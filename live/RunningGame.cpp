@@ -1,11 +1,21 @@
 #include "live/RunningGame.h"
 
+#include "game/FieldAccess.h"
+
 #include <atomic>
+
+QList<std::pair<int, int>> PartyRangesOfWorkRam()
+{
+    QList<std::pair<int, int>> ranges;
+    for (const WorkRamRange &range : PartyWorkRamRanges())
+        ranges.append({range.offset, range.length});
+    return ranges;
+}
 
 LiveOutcome ReadRunningGame(RetroArchLink &link, StateBuffer &state)
 {
     QByteArray ram;
-    LiveOutcome read = link.readWorkRam(ram);
+    LiveOutcome read = link.readWorkRam(PartyRangesOfWorkRam(), ram);
     if (!read.ok())
         return read;
     state = StateBuffer();

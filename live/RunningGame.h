@@ -1,13 +1,16 @@
 #pragma once
-// A game running in RetroArch as a state: its work RAM read whole into a state whose work RAM
-// starts at its first byte, and the words that say what it is.
+// A game running in RetroArch as a state: the ranges of its work RAM the party lies in, read into
+// a state whose work RAM starts at its first byte, and the words that say what it is.
 
 #include "live/RetroArchLink.h"
 #include "state/StateBuffer.h"
 
 #include <optional>
 
-// Reads the game's work RAM into state.
+// The ranges of work RAM (offset, length) the party lies in.
+QList<std::pair<int, int>> PartyRangesOfWorkRam();
+// Reads the party's ranges of the game's work RAM into state, a whole work RAM whose other
+// bytes are zero.
 LiveOutcome ReadRunningGame(RetroArchLink &link, StateBuffer &state);
 // "RetroArch 1.14.0, super_nes, running game"
 QString DescribeRunningGame(const RetroArchGame &game);

@@ -344,6 +344,18 @@ void TestUnsavedEdits::everyEditIsOneStepOfUndo()
     f->trigger("mFileSave");
     QCOMPARE(MessageBox::takeShown().size(), 0);
     QCOMPARE(FileDifference(path, expected), "same");
+
+    // Saved with the edit, then taken back and made again: the party is what was saved.
+    PressKeys(*f, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    f->trigger("mFileSave");
+    QCOMPARE(ShownTitle(f->window()), "Quernwick - Game.ZST");
+    PressKeys(*f, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(ShownTitle(f->window()), "Quernwick - Game.ZST*");
+    PressKeys(*f, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(probe(*f), after);
+    QVERIFY(!f->window().document().isModified());
+    QCOMPARE(ShownTitle(f->window()), "Quernwick - Game.ZST");
+    QCOMPARE(MessageBox::takeShown().size(), 0);
 }
 
 // Ctrl+Z in a box takes back what was typed there first; once there is nothing left to take

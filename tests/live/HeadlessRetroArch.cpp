@@ -15,6 +15,7 @@ const QString RetroArchCore = QStringLiteral(QUERNWICK_LIBRETRO_DIR "/bsnes_merc
 const QString RomName = QStringLiteral("wram-pages");
 const QString RomCrc32 = QStringLiteral("140678e7");
 const QString BatteryRomName = QStringLiteral("battery-copy");
+const QString PlayingRomName = QStringLiteral("wram-plays");
 
 QByteArray FillPattern()
 {
@@ -49,10 +50,10 @@ QString FixturePath(const QString &relative)
     return fixtures.filePath(relative);
 }
 
-static QString RunRomScript(const QString &script, const QString &rom, QString *error)
+static QString RunRomScript(const QString &script, const QString &rom, QString *error, const QStringList &options = {})
 {
     QProcess python;
-    python.start(QStringLiteral("python3"), {script, rom});
+    python.start(QStringLiteral("python3"), QStringList{script} + options + QStringList{rom});
     if (python.waitForFinished(30000) && python.exitCode() == 0)
         return rom;
     if (error)
@@ -64,6 +65,12 @@ static QString RunRomScript(const QString &script, const QString &rom, QString *
 QString MakeRom(const QString &folder, QString *error)
 {
     return RunRomScript(QStringLiteral(QUERNWICK_MAKE_ROM), QDir(folder).filePath(RomName + QStringLiteral(".sfc")), error);
+}
+
+QString MakePlayingRom(const QString &folder, QString *error)
+{
+    return RunRomScript(QStringLiteral(QUERNWICK_MAKE_ROM), QDir(folder).filePath(PlayingRomName + QStringLiteral(".sfc")), error,
+                        {QStringLiteral("--plays")});
 }
 
 QString MakeBatteryRom(const QString &folder, QString *error)

@@ -23,6 +23,10 @@ QString FirstDifference(const QByteArray &found, const QByteArray &expected);
 quint16 FreeUdpPort();
 // Writes the ROM into the folder with make_rom.py; its path, or why not in error.
 QString MakeRom(const QString &folder, QString *error);
+// The ROM of make_rom.py --plays: the pattern, then each frame what the bits of 7E:0000 ask
+// (1 gold up by one, 2 gold held at 777, 4 the Boy's hit points down by one).
+QString MakePlayingRom(const QString &folder, QString *error);
+extern const QString PlayingRomName;
 // The same with battery/make_rom.py, whose ROM copies battery RAM, as loaded, into work RAM.
 QString MakeBatteryRom(const QString &folder, QString *error);
 // A file among the test fixtures (tests/core/fixtures), by its path there.

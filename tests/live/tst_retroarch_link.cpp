@@ -636,7 +636,7 @@ void TestRetroArchLink::documentNamesWhatTheGameKeptBack()
 
     const SaveOutcome saved = document.save(nothingAsked, PartyWrites::ChangedValues);
     QCOMPARE(saved.result, SaveOutcome::Result::ChangedBack);
-    QCOMPARE(saved.detail, QStringLiteral("gold"));
+    QCOMPARE(saved.detail, QStringLiteral("the game put back gold: 123456"));
     QVERIFY(document.isModified());
     QCOMPARE(document.party().gold, 4242u);
     QCOMPARE(document.savedParty().gold, 123456u);
