@@ -7,7 +7,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 build_dir="$QUERNWICK_ROOT/build"
 quernwick_setup
 quernwick_configure "$build_dir"
-quernwick_build "$build_dir" quernwick quernwick-make-demo
+# The command-line tools too, so that the README's build/cli/... paths are there after it.
+quernwick_build "$build_dir" quernwick quernwick-make-demo quernwick-dump quernwick-edit
 
 if [ $# -gt 0 ]; then
     exec "$build_dir/app/quernwick" "$@"
