@@ -456,9 +456,11 @@ bool TfmMain::save()
         && Document.abilities().outsideChanges == OutsideChanges::GameRunsOn) {
         // What went in and what did not, said about the running game.
         MessageBox::show(this, MessageBox::Kind::Error,
-                         AboutFile(saved.detail + (Document.edits().size() == edits
-                                                       ? QStringLiteral("  The edits stay in the window.")
-                                                       : QStringLiteral("  The edits not written stay in the window.")),
+                         AboutFile(saved.detail
+                                       + (Document.edits().empty()        ? QString()
+                                          : Document.edits().size() == edits ? QStringLiteral("  The edits stay in the window.")
+                                                                           : QStringLiteral("  The edits not written stay "
+                                                                                            "in the window.")),
                                    Document.subject()),
                          MessageBox::Buttons::Ok);
         return false;

@@ -108,10 +108,13 @@ ValuesWrite RunningGame::writeValues(const ValueEdits &edits)
             if (!in.count(edit.value))
                 unsaved.push_back(edit);
         }
-        QString told = QStringLiteral("Couldn't write into the running game.  ") + why;
-        if (!wentIn.empty())
+        QString told = (notIn.empty() ? QStringLiteral("Every value went into the running game.  ")
+                                      : QStringLiteral("Couldn't write into the running game.  "))
+                       + why;
+        if (!wentIn.empty() && !notIn.empty())
             told += QStringLiteral("  In the game now: %1.").arg(Names(wentIn));
-        told += QStringLiteral("  Not written: %1.").arg(Names(notIn));
+        if (!notIn.empty())
+            told += QStringLiteral("  Not written: %1.").arg(Names(notIn));
         told += stillPaused ? QStringLiteral("  The game is still paused: resume it in RetroArch.")
                             : QStringLiteral("  The game is not paused.");
         return ValuesWrite{{Result::WriteFailed, told}, std::move(now), unsaved};
@@ -155,6 +158,10 @@ ValuesWrite RunningGame::writeValues(const ValueEdits &edits)
         std::copy_n(written.bytes.begin(), std::min<std::size_t>(std::size_t(writtenBelow), written.bytes.size()), partly.bytes.begin());
         return failed(write.message, in, partly, !playsOn);
     }
+    // Written, but the game stays paused: the player must be told, and what the game would put
+    // back can't be seen.
+    if (!playsOn && write.ok())
+        return failed(QStringLiteral("RetroArch did not let the game run again."), in, written, true);
 
     // A value the game works out itself is back a few frames after it runs again.
     StateBuffer now = written;

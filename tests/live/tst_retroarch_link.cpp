@@ -77,6 +77,8 @@ private slots:
     void otherGameIsNeitherReadNorWritten();
     void workRamOfAnotherSizeIsRefused();
     void documentNamesWhatTheGameKeptBack();
+    void documentSaysWhatWentInWhenTheLinkFails_data();
+    void documentSaysWhatWentInWhenTheLinkFails();
 
 private:
     std::unique_ptr<RetroArchLink> link() const
@@ -647,6 +649,70 @@ void TestRetroArchLink::documentNamesWhatTheGameKeptBack()
     game.wram = {0, WramSize};
     QCOMPARE(GetFieldValue(game, GoldField), 123456u);
     QCOMPARE(GetFieldText(game, NameField(1)), QStringLiteral("QUERN"));
+}
+
+// RetroArch stops taking writes, or stops resuming, half way through a save: the message says
+// which values are in the game and which are not, and whether the game is still paused; what did
+// not go in stays an edit.
+void TestRetroArchLink::documentSaysWhatWentInWhenTheLinkFails_data()
+{
+    QTest::addColumn<QList<FakeRetroArch::Trouble>>("troubles");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<bool>("goldIn");
+
+    // The party's three ranges are read, the name written and read back; then no read answers.
+    QTest::newRow("reads unanswered after the name's")
+        << QList<FakeRetroArch::Trouble>{{"READ_CORE_RAM", Fault::None, 4}, {"READ_CORE_RAM", Fault::Lost, -1}}
+        << "In the game now: girl.name.  Not written: gold." << false;
+    QTest::newRow("every value in, the game left paused")
+        << QList<FakeRetroArch::Trouble>{{"PAUSE_TOGGLE", Fault::None, 1}, {"PAUSE_TOGGLE", Fault::Lost, -1}}
+        << "The game is still paused: resume it in RetroArch." << true;
+}
+
+void TestRetroArchLink::documentSaysWhatWentInWhenTheLinkFails()
+{
+    QFETCH(QList<FakeRetroArch::Trouble>, troubles);
+    QFETCH(QString, told);
+    QFETCH(bool, goldIn);
+    const auto link = this->link();
+    QVERIFY(link->open().ok());
+    QByteArray before;
+    QVERIFY(link->readWorkRam(before).ok());
+    QByteArray inPlay = before;
+    const StateBuffer demo = StateBuilder::demo();
+    for (int address = 0; address < WramSize; ++address)
+        inPlay[address] = static_cast<char>(ReadByteAt(demo, address));
+    QVERIFY(link->writeWorkRam(before, inPlay).ok());
+
+    SaveStateDocument document;
+    QCOMPARE(document.openRunningGame({QStringLiteral("127.0.0.1"), fake_->port()}, FakeTiming).result,
+             LoadOutcome::Result::Loaded);
+    PartyModel edited = document.party();
+    edited.gold = 4242;
+    edited.character(Character::Girl).name = QStringLiteral("QUERN");
+    document.setParty(edited);
+    for (const FakeRetroArch::Trouble &trouble : troubles)
+        fake_->addTrouble(trouble);
+    struct : SaveQuestions {
+        bool overwriteChangedFile() override { return false; }
+        bool saveWithoutBackup(const QString &) override { return false; }
+    } nothingAsked;
+
+    const SaveOutcome saved = document.save(nothingAsked, PartyWrites::ChangedValues);
+    QCOMPARE(saved.result, SaveOutcome::Result::WriteFailed);
+    QVERIFY2(saved.detail.startsWith(goldIn ? "Every value went into the running game."
+                                            : "Couldn't write into the running game."),
+             qPrintable(saved.detail));
+    QVERIFY2(saved.detail.contains(told), qPrintable(saved.detail));
+    StateBuffer game;
+    const QByteArray now = fake_->workRam();
+    game.bytes.assign(now.begin(), now.end());
+    game.wram = {0, WramSize};
+    QCOMPARE(GetFieldText(game, NameField(1)), QStringLiteral("QUERN"));
+    if (goldIn)
+        QCOMPARE(GetFieldValue(game, GoldField), 4242u);
+    QCOMPARE(document.savedParty().character(Character::Girl).name, QStringLiteral("QUERN"));
+    QCOMPARE(document.isModified(), !goldIn);
 }
 
 QTEST_GUILESS_MAIN(TestRetroArchLink)
