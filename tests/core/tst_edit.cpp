@@ -2,6 +2,7 @@
 // with nothing written, the files it won't open, compressed states and the backup.
 
 #include "game/FieldAccess.h"
+#include "TestFiles.h"
 #include "tools/StateBuilder.h"
 #include "tools/StateFiles.h"
 #include "ProgramRun.h"
@@ -32,12 +33,6 @@ Run Edit(const QStringList &arguments, const QString &dataHome)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
     return RunProgram(QStringLiteral(QUERNWICK_EDIT), arguments, environment);
-}
-
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString Write(const QString &path, const QByteArray &bytes)

@@ -4,6 +4,7 @@
 // RetroArch's rzip), read with the facts their README gives and written back in their own layer.
 
 #include "document/GameSaveSlots.h"
+#include "TestFiles.h"
 #include "document/SaveStateDocument.h"
 #include "game/FieldAccess.h"
 #include "game/PartyValues.h"
@@ -74,21 +75,6 @@ QString Taken(const QByteArray &save)
         taken += !copy ? u'-' : *copy == SlotCopy::Primary ? u'P' : u'B';
     }
     return taken;
-}
-
-QString Write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString BatteryFixture(const QString &name)

@@ -3,6 +3,7 @@
 // every refusal with nothing written; RetroArch's rzip battery file kept rzip by each.
 
 #include "tools/GameSaveBuilder.h"
+#include "TestFiles.h"
 #include "tools/StateBuilder.h"
 #include "ProgramRun.h"
 
@@ -33,21 +34,6 @@ Run Edit(const QStringList &arguments, const QString &dataHome)
 QByteArray Bytes(const StateBuffer &state)
 {
     return QByteArray(reinterpret_cast<const char *>(state.bytes.data()), state.length());
-}
-
-QString Write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The Boy alone, "ZED" at level 5 with 777 gold.

@@ -1,6 +1,7 @@
 // quernwick-dump and quernwick-make-demo, run as the user runs them.
 
 #include "state/ZSTproc.h"
+#include "TestFiles.h"
 #include "tools/StateBuilder.h"
 #include "ProgramRun.h"
 
@@ -29,15 +30,6 @@ Run Execute(const QString &program, const QStringList &arguments)
 Run Dump(const QStringList &arguments)
 {
     return Execute(QStringLiteral(QUERNWICK_DUMP), arguments);
-}
-
-QString Write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-    return path;
 }
 
 

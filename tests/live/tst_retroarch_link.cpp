@@ -86,6 +86,20 @@ private:
         return std::make_unique<RetroArchLink>(RetroArchAddress{QStringLiteral("127.0.0.1"), fake_->port()}, FakeTiming);
     }
 
+    // The fake's game holds the demo party in all of its work RAM.
+    bool putDemoPartyInPlay() const
+    {
+        const auto link = this->link();
+        QByteArray before;
+        if (!link->open().ok() || !link->readWorkRam(before).ok())
+            return false;
+        QByteArray inPlay = before;
+        const StateBuffer demo = StateBuilder::demo();
+        for (int address = 0; address < WramSize; ++address)
+            inPlay[address] = static_cast<char>(ReadByteAt(demo, address));
+        return link->writeWorkRam(before, inPlay).ok();
+    }
+
     std::unique_ptr<FakeRetroArch> fake_;
 };
 
@@ -611,15 +625,7 @@ void TestRetroArchLink::workRamOfAnotherSizeIsRefused()
 // others are written, and the document keeps the edit unsaved, with the game's bytes as saved.
 void TestRetroArchLink::documentNamesWhatTheGameKeptBack()
 {
-    const auto link = this->link();
-    QVERIFY(link->open().ok());
-    QByteArray before;
-    QVERIFY(link->readWorkRam(before).ok());
-    QByteArray inPlay = before;
-    const StateBuffer demo = StateBuilder::demo();
-    for (int address = 0; address < WramSize; ++address)
-        inPlay[address] = static_cast<char>(ReadByteAt(demo, address));
-    QVERIFY(link->writeWorkRam(before, inPlay).ok());
+    QVERIFY(putDemoPartyInPlay());
     const std::int32_t gold = FieldDefs[GoldField - 1].address;
     fake_->setKept({gold, gold + 1, gold + 2});
 
@@ -674,15 +680,7 @@ void TestRetroArchLink::documentSaysWhatWentInWhenTheLinkFails()
     QFETCH(QList<FakeRetroArch::Trouble>, troubles);
     QFETCH(QString, told);
     QFETCH(bool, goldIn);
-    const auto link = this->link();
-    QVERIFY(link->open().ok());
-    QByteArray before;
-    QVERIFY(link->readWorkRam(before).ok());
-    QByteArray inPlay = before;
-    const StateBuffer demo = StateBuilder::demo();
-    for (int address = 0; address < WramSize; ++address)
-        inPlay[address] = static_cast<char>(ReadByteAt(demo, address));
-    QVERIFY(link->writeWorkRam(before, inPlay).ok());
+    QVERIFY(putDemoPartyInPlay());
 
     SaveStateDocument document;
     QCOMPARE(document.openRunningGame({QStringLiteral("127.0.0.1"), fake_->port()}, FakeTiming).result,
