@@ -6,6 +6,7 @@
 
 #include "live/RunningGame.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QThread>
 
@@ -120,15 +121,17 @@ ValuesWrite RunningGame::writeValues(const ValueEdits &edits)
         return ValuesWrite{{Result::WriteFailed, told}, std::move(now), unsaved};
     };
 
-    bool wasPlaying = false;
-    if (const LiveOutcome paused = link_->pause(wasPlaying); !paused.ok())
-        return failed(paused.message, {}, std::nullopt, false);
-    const auto resumed = [&] { return !wasPlaying || link_->resume().ok(); };
-
     // The parts as the game holds them now, paused: the edits go onto these.
+    bool wasPlaying = false;
     QByteArray ram;
-    if (const LiveOutcome read = link_->readWorkRam(PartyRangesOfWorkRam(), ram); !read.ok())
-        return failed(read.message, {}, std::nullopt, !resumed());
+    if (const LiveOutcome paused = link_->pauseAndRead(PartyRangesOfWorkRam(), ram, wasPlaying); !paused.ok())
+        return failed(paused.message, {}, std::nullopt, paused.leftPaused);
+    // The game runs again from the resume's PAUSE_TOGGLE on, before RetroArch shows it.
+    QElapsedTimer running;
+    const auto resumed = [&] {
+        running.start();
+        return !wasPlaying || link_->resume().ok();
+    };
     const StateBuffer current = AsState(ram);
     const PartyModel held = PartyModel::Read(current);
     const PartyModel target = WithEdits(held, edits);
@@ -166,7 +169,7 @@ ValuesWrite RunningGame::writeValues(const ValueEdits &edits)
     // A value the game works out itself is back a few frames after it runs again.
     StateBuffer now = written;
     if (wasPlaying && playsOn) {
-        QThread::msleep(PutBackWaitMs);
+        QThread::msleep(std::max<qint64>(0, PutBackWaitMs - running.elapsed()));
         QByteArray again = BytesOf(written);
         if (link_->readWorkRam(PartyRangesOfWorkRam(), again).ok())
             now = AsState(again);

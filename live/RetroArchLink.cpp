@@ -181,115 +181,171 @@ LiveOutcome RetroArchLink::send(const QByteArray &datagram)
     return {};
 }
 
-LiveOutcome RetroArchLink::ask(const QByteArray &command, const AnswerCheck &check, QByteArray &answer)
+LiveOutcome RetroArchLink::askAll(QList<Request> &requests, const std::function<bool()> &enough)
 {
-    QByteArray unfit;  // the last answer that was not the one asked for
-    for (int attempt = 0; attempt < timing_.tries; ++attempt) {
-        // Late answers to earlier commands.
-        while (socket_->hasPendingDatagrams())
-            socket_->receiveDatagram();
-        if (LiveOutcome sent = send(command); !sent.ok())
+    // Late answers to earlier commands.
+    while (socket_->hasPendingDatagrams())
+        socket_->receiveDatagram();
+    struct Progress {
+        int sends = 0;
+        QDeadlineTimer deadline;
+        QByteArray unfit;  // the last answer this command judged malformed
+    };
+    QList<Progress> progress(requests.size());
+    const auto sendAgain = [&](qsizetype i) {
+        ++progress[i].sends;
+        progress[i].deadline.setRemainingTime(timing_.answerMs);
+        return send(requests[i].command);
+    };
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        requests[i].answered = false;
+        if (LiveOutcome sent = sendAgain(i); !sent.ok())
             return sent;
-        const QDeadlineTimer deadline(timing_.answerMs);
-        bool malformed = false;
-        while (!malformed && (socket_->hasPendingDatagrams() || socket_->waitForReadyRead(int(deadline.remainingTime())))) {
-            while (!malformed && socket_->hasPendingDatagrams()) {
-                const QNetworkDatagram datagram = socket_->receiveDatagram();
-                const bool fromPeer = datagram.senderPort() == address_.port
-                                      && datagram.senderAddress().isEqual(*peer_, QHostAddress::ConvertV4MappedToIPv4);
-                if (!fromPeer)
-                    continue;
-                switch (check(datagram.data())) {
-                case AnswerFit::Good:
-                    answer = datagram.data();
-                    answered_ = true;
-                    return {};
-                case AnswerFit::Malformed:
-                    malformed = true;  // perhaps cut short on the way: asked again at once
-                    [[fallthrough]];
-                case AnswerFit::NotForIt:
-                    unfit = datagram.data();
-                    break;
-                }
-            }
-            if (deadline.hasExpired())
-                break;
-        }
     }
-    const QString name = CommandName(command);
-    if (!unfit.isEmpty())
-        return failure(Kind::NotUnderstood, QStringLiteral("RetroArch at %1 answered %2 with \"%3\", which Quernwick does not understand.")
-                                                .arg(address_.toString(), name, Shown(unfit)));
-    const QString waited = Seconds(timing_.answerMs * timing_.tries);
-    if (answered_)
-        return failure(Kind::LostConnection, QStringLiteral("RetroArch at %1 stopped answering: nothing came back to %2 within %3.")
-                                                 .arg(address_.toString(), name, waited));
-    return failure(Kind::NoAnswer, QStringLiteral("Nothing came back to %1 from %2 within %3. Is RetroArch running there? %4")
-                                       .arg(name, address_.toString(), waited, RetroArchNetworkCommandsHelp(address_.port)));
+    QByteArray unclaimed;  // the last answer from RetroArch no command took for its own
+    const auto gaveUp = [&](qsizetype i) {
+        const QString name = CommandName(requests[i].command);
+        const QByteArray &unfit = progress[i].unfit.isEmpty() ? unclaimed : progress[i].unfit;
+        if (!unfit.isEmpty())
+            return failure(Kind::NotUnderstood, QStringLiteral("RetroArch at %1 answered %2 with \"%3\", which Quernwick does not understand.")
+                                                    .arg(address_.toString(), name, Shown(unfit)));
+        const QString waited = Seconds(timing_.answerMs * timing_.tries);
+        if (answered_)
+            return failure(Kind::LostConnection, QStringLiteral("RetroArch at %1 stopped answering: nothing came back to %2 within %3.")
+                                                     .arg(address_.toString(), name, waited));
+        return failure(Kind::NoAnswer, QStringLiteral("Nothing came back to %1 from %2 within %3. Is RetroArch running there? %4")
+                                           .arg(name, address_.toString(), waited, RetroArchNetworkCommandsHelp(address_.port)));
+    };
+    for (;;) {
+        qsizetype waitingFor = -1;  // the unanswered command whose time runs out first
+        for (qsizetype i = 0; i < requests.size(); ++i) {
+            if (!requests[i].answered && (waitingFor < 0 || progress[i].deadline < progress[waitingFor].deadline))
+                waitingFor = i;
+        }
+        if (waitingFor < 0 || (enough && enough()))
+            return {};
+        if (progress[waitingFor].deadline.hasExpired()) {
+            if (progress[waitingFor].sends == timing_.tries)
+                return gaveUp(waitingFor);
+            if (LiveOutcome sent = sendAgain(waitingFor); !sent.ok())
+                return sent;
+            continue;
+        }
+        if (!socket_->hasPendingDatagrams() && !socket_->waitForReadyRead(int(progress[waitingFor].deadline.remainingTime())))
+            continue;
+        const QNetworkDatagram datagram = socket_->receiveDatagram();
+        const bool fromPeer = datagram.senderPort() == address_.port
+                              && datagram.senderAddress().isEqual(*peer_, QHostAddress::ConvertV4MappedToIPv4);
+        if (!fromPeer)
+            continue;
+        bool claimed = false;
+        for (qsizetype i = 0; i < requests.size() && !claimed; ++i) {
+            if (requests[i].answered)
+                continue;
+            switch (requests[i].check(datagram.data())) {
+            case AnswerFit::Good:
+                requests[i].answer = datagram.data();
+                requests[i].answered = answered_ = claimed = true;
+                break;
+            case AnswerFit::Malformed:
+                // Perhaps cut short on the way: asked again at once.
+                progress[i].unfit = datagram.data();
+                claimed = true;
+                if (progress[i].sends == timing_.tries)
+                    return gaveUp(i);
+                if (LiveOutcome sent = sendAgain(i); !sent.ok())
+                    return sent;
+                break;
+            case AnswerFit::NotForIt:
+                break;
+            }
+        }
+        if (!claimed)
+            unclaimed = datagram.data();
+    }
 }
 
-LiveOutcome RetroArchLink::askStatus(RetroArchGame &status, bool &contentless)
+std::optional<RetroArchLink::StatusSaid> RetroArchLink::readStatus(const QByteArray &answer)
 {
     // GET_STATUS PLAYING super_nes,NAME,crc32=HEX; the name may hold commas and spaces.
     static const QRegularExpression running(QStringLiteral("^GET_STATUS (PLAYING|PAUSED) ([^,]*),(.*),crc32=([0-9a-fA-F]+)$"));
-    QRegularExpressionMatch match;
-    QByteArray answer;
-    const LiveOutcome asked = ask(QByteArrayLiteral("GET_STATUS"), [&](const QByteArray &candidate) {
-        if (!candidate.startsWith("GET_STATUS "))
-            return AnswerFit::NotForIt;
-        const QString line = QString::fromUtf8(Body(candidate, {}));
-        contentless = line == u"GET_STATUS CONTENTLESS";
-        match = running.match(line);
-        return contentless || match.hasMatch() ? AnswerFit::Good : AnswerFit::Malformed;
-    }, answer);
-    if (!asked.ok() || contentless)
+    const QString line = QString::fromUtf8(Body(answer, {}));
+    StatusSaid said;
+    said.contentless = line == u"GET_STATUS CONTENTLESS";
+    if (said.contentless)
+        return said;
+    const QRegularExpressionMatch match = running.match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    said.game.playing = match.captured(1) == u"PLAYING";
+    said.game.system = match.captured(2);
+    said.game.contentName = match.captured(3);
+    said.game.crc32 = match.captured(4);
+    return said;
+}
+
+RetroArchLink::Request RetroArchLink::statusRequest()
+{
+    return {QByteArrayLiteral("GET_STATUS"), [](const QByteArray &candidate) {
+                if (!candidate.startsWith("GET_STATUS "))
+                    return AnswerFit::NotForIt;
+                return readStatus(candidate) ? AnswerFit::Good : AnswerFit::Malformed;
+            }};
+}
+
+RetroArchLink::Request RetroArchLink::readRequest(MemoryAccess access, int offset, int count)
+{
+    QByteArray command = ReadCommand(access, offset, count);
+    const QByteArray echo = command.left(command.lastIndexOf(' ') + 1);  // the name and the address
+    return {std::move(command), [echo, count](const QByteArray &candidate) {
+                if (!candidate.startsWith(echo))
+                    return AnswerFit::NotForIt;
+                const QByteArray body = Body(candidate, echo);
+                return IsRefusal(body) || IsHexBytes(body, count) ? AnswerFit::Good : AnswerFit::Malformed;
+            }};
+}
+
+LiveOutcome RetroArchLink::askStatus(StatusSaid &status)
+{
+    QList<Request> requests{statusRequest()};
+    if (LiveOutcome asked = askAll(requests); !asked.ok())
         return asked;
-    status.version = game_.version;
-    status.playing = match.captured(1) == u"PLAYING";
-    status.system = match.captured(2);
-    status.contentName = match.captured(3);
-    status.crc32 = match.captured(4);
+    status = *readStatus(requests.front().answer);
+    return {};
+}
+
+LiveOutcome RetroArchLink::judgeSameGame(const StatusSaid &status) const
+{
+    if (status.contentless)
+        return failure(Kind::NoGame, QStringLiteral("RetroArch at %1 no longer runs a game (GET_STATUS answered CONTENTLESS); nothing was read or written.")
+                                         .arg(address_.toString()));
+    if (const QString other = OtherGame(game_, status.game); !other.isEmpty())
+        return failure(Kind::OtherGame, QStringLiteral("RetroArch at %1 now runs %2; nothing was read or written. Open the running game again.")
+                                            .arg(address_.toString(), other));
     return {};
 }
 
 LiveOutcome RetroArchLink::checkSameGame()
 {
-    RetroArchGame status;
-    bool contentless = false;
-    const LiveOutcome asked = askStatus(status, contentless);
-    if (!asked.ok())
+    StatusSaid status;
+    if (LiveOutcome asked = askStatus(status); !asked.ok())
         return asked;
-    if (contentless)
-        return failure(Kind::NoGame, QStringLiteral("RetroArch at %1 no longer runs a game (GET_STATUS answered CONTENTLESS); nothing was read or written.")
-                                         .arg(address_.toString()));
-    if (const QString other = OtherGame(game_, status); !other.isEmpty())
-        return failure(Kind::OtherGame, QStringLiteral("RetroArch at %1 now runs %2; nothing was read or written. Open the running game again.")
-                                            .arg(address_.toString(), other));
-    game_.playing = status.playing;
+    if (LiveOutcome same = judgeSameGame(status); !same.ok())
+        return same;
+    game_.playing = status.game.playing;
     return {};
 }
 
-LiveOutcome RetroArchLink::readBytes(int offset, int count, QByteArray &bytes, QByteArray *refusal)
+LiveOutcome RetroArchLink::takeRead(const Request &read, int offset, QByteArray &bytes, QByteArray *refusal) const
 {
-    const QByteArray command = ReadCommand(access_, offset, count);
-    const QByteArray echo = command.left(command.lastIndexOf(' ') + 1);  // the name and the address
-    QByteArray answer;
-    const LiveOutcome asked = ask(command, [&](const QByteArray &candidate) {
-        if (!candidate.startsWith(echo))
-            return AnswerFit::NotForIt;
-        const QByteArray body = Body(candidate, echo);
-        return IsRefusal(body) || IsHexBytes(body, count) ? AnswerFit::Good : AnswerFit::Malformed;
-    }, answer);
-    if (!asked.ok())
-        return asked;
-    const QByteArray body = Body(answer, echo);
+    const QByteArray body = Body(read.answer, read.command.left(read.command.lastIndexOf(' ') + 1));
     if (IsRefusal(body)) {
         if (refusal) {
             *refusal = body;
             return {};
         }
         return failure(Kind::NotUnderstood, QStringLiteral("RetroArch at %1 refused %2 of work RAM at %3: it answered \"%4\".")
-                                                .arg(address_.toString(), CommandName(command), BusAddress(offset), Shown(answer)));
+                                                .arg(address_.toString(), CommandName(read.command), BusAddress(offset), Shown(read.answer)));
     }
     bytes = QByteArray::fromHex(body);
     return {};
@@ -301,45 +357,58 @@ LiveOutcome RetroArchLink::open()
     if (LiveOutcome connected = connectSocket(); !connected.ok())
         return connected;
 
+    // Its version, what runs and whether READ_CORE_RAM reads it, asked in one frame.
+    // READ_CORE_RAM needs a RetroArch built with achievements; READ_CORE_MEMORY, tried where it
+    // answers -1, a core that gives RetroArch a memory map.
     static const QRegularExpression versionNumber(QStringLiteral("^[0-9]+(\\.[0-9]+)+\n?$"));
-    QByteArray version;
-    LiveOutcome asked = ask(QByteArrayLiteral("VERSION"), [](const QByteArray &candidate) {
-        return versionNumber.match(QString::fromLatin1(candidate)).hasMatch() ? AnswerFit::Good : AnswerFit::Malformed;
-    }, version);
-    if (!asked.ok())
+    static const QRegularExpression commandEcho(QStringLiteral("^[A-Z_]+ "));
+    QList<Request> requests{{QByteArrayLiteral("VERSION"),
+                             [](const QByteArray &candidate) {
+                                 const QString text = QString::fromLatin1(candidate);
+                                 if (versionNumber.match(text).hasMatch())
+                                     return AnswerFit::Good;
+                                 // The answer to one of the other two.
+                                 return commandEcho.match(text).hasMatch() ? AnswerFit::NotForIt : AnswerFit::Malformed;
+                             }},
+                            statusRequest(), readRequest(MemoryAccess::CoreRam, 0, 1)};
+    const auto said = [&] { return requests[1].answered ? readStatus(requests[1].answer) : std::nullopt; };
+    LiveOutcome asked = askAll(requests, [&] {
+        const std::optional<StatusSaid> status = said();
+        return requests[0].answered && status && (status->contentless || status->game.system != u"super_nes");
+    });
+    if (!requests[0].answered)
         return asked;
-
-    const QString versionText = QString::fromLatin1(version.trimmed());
-    RetroArchGame status;
-    bool contentless = false;
-    asked = askStatus(status, contentless);
-    if (asked.kind == Kind::LostConnection)
+    const QString versionText = QString::fromLatin1(requests[0].answer.trimmed());
+    if (!requests[1].answered && asked.kind == Kind::LostConnection)
         return statusUnanswered(versionText);
     if (!asked.ok())
         return asked;
-    if (contentless)
+    const StatusSaid status = *said();
+    if (status.contentless)
         return failure(Kind::NoGame, QStringLiteral("RetroArch at %1 runs no game (GET_STATUS answered CONTENTLESS): load the game in RetroArch first.")
                                          .arg(address_.toString()));
-    if (status.system != u"super_nes")
+    if (status.game.system != u"super_nes")
         return failure(Kind::NotSnes, QStringLiteral("RetroArch at %1 runs \"%2\" for \"%3\" (GET_STATUS), not a Super NES game.")
-                                          .arg(address_.toString(), status.contentName, status.system));
+                                          .arg(address_.toString(), status.game.contentName, status.game.system));
 
-    // READ_CORE_RAM needs a RetroArch built with achievements; READ_CORE_MEMORY a core that
-    // gives RetroArch a memory map.
     QByteArray probe;
     QByteArray refusal;
-    for (const MemoryAccess access : {MemoryAccess::CoreRam, MemoryAccess::CoreMemory}) {
-        access_ = access;
+    access_ = MemoryAccess::CoreRam;
+    if (LiveOutcome read = takeRead(requests[2], 0, probe, &refusal); !read.ok())
+        return read;
+    if (!refusal.isEmpty()) {
+        access_ = MemoryAccess::CoreMemory;
         refusal.clear();
-        if (LiveOutcome read = readBytes(0, 1, probe, &refusal); !read.ok())
+        requests = {readRequest(access_, 0, 1)};
+        if (LiveOutcome read = askAll(requests); !read.ok())
             return read;
-        if (refusal.isEmpty())
-            break;
+        if (LiveOutcome read = takeRead(requests[0], 0, probe, &refusal); !read.ok())
+            return read;
+        if (!refusal.isEmpty())
+            return failure(Kind::NotUnderstood, QStringLiteral("RetroArch at %1 reads no work RAM of this core: READ_CORE_MEMORY answered \"%2\".")
+                                                    .arg(address_.toString(), Shown(refusal)));
     }
-    if (!refusal.isEmpty())
-        return failure(Kind::NotUnderstood, QStringLiteral("RetroArch at %1 reads no work RAM of this core: READ_CORE_MEMORY answered \"%2\".")
-                                                .arg(address_.toString(), Shown(refusal)));
-    game_ = status;
+    game_ = status.game;
     game_.version = versionText;
     open_ = true;
     return {};
@@ -362,39 +431,63 @@ LiveOutcome RetroArchLink::statusUnanswered(const QString &version) const
 
 LiveOutcome RetroArchLink::readWorkRam(QByteArray &workRam)
 {
-    if (!open_)
-        return failure(Kind::BadRequest, QStringLiteral("The running game was read before RetroArch was asked what it runs."));
-    if (LiveOutcome same = checkSameGame(); !same.ok())
-        return same;
-    QByteArray all;
-    all.reserve(WorkRamSize);
-    for (int offset = 0; offset < WorkRamSize; offset += MaxReadBytes) {
-        QByteArray piece;
-        if (LiveOutcome read = readBytes(offset, MaxReadBytes, piece); !read.ok())
-            return read;
-        all += piece;
-    }
-    workRam = all;
-    return {};
+    return readWorkRam({{0, WorkRamSize}}, workRam);
 }
 
 LiveOutcome RetroArchLink::readWorkRam(const QList<std::pair<int, int>> &ranges, QByteArray &workRam)
 {
     if (!open_)
         return failure(Kind::BadRequest, QStringLiteral("The running game was read before RetroArch was asked what it runs."));
+    StatusSaid status;
+    return readRanges(ranges, workRam, status);
+}
+
+LiveOutcome RetroArchLink::readRanges(const QList<std::pair<int, int>> &ranges, QByteArray &workRam, StatusSaid &status)
+{
+    // The pieces, each one read; asked for together while their answers add up to no more than
+    // one read's, so that the socket holds every answer until it is taken.
+    QList<QList<std::pair<int, int>>> batches{{}};
+    int batchBytes = 0;
     for (const auto &[offset, length] : ranges) {
         if (offset < 0 || length <= 0 || offset + length > WorkRamSize)
             return failure(Kind::BadRequest, QStringLiteral("Work RAM has no bytes %1 to %2.").arg(offset).arg(offset + length - 1));
+        for (int from = offset; from < offset + length; from += MaxReadBytes) {
+            const int count = std::min(MaxReadBytes, offset + length - from);
+            if (batchBytes + count > MaxReadBytes) {
+                batches.append(QList<std::pair<int, int>>());
+                batchBytes = 0;
+            }
+            batches.back().append({from, count});
+            batchBytes += count;
+        }
     }
-    if (LiveOutcome same = checkSameGame(); !same.ok())
-        return same;
     QByteArray read = workRam;
     read.resize(WorkRamSize, '\0');
-    for (const auto &[offset, length] : ranges) {
-        for (int from = offset; from < offset + length; from += MaxReadBytes) {
+    for (qsizetype b = 0; b < batches.size(); ++b) {
+        // Whether it is still the same game is asked with the first pieces, in the same frame.
+        QList<Request> requests;
+        if (b == 0)
+            requests.append(statusRequest());
+        for (const auto &[from, count] : std::as_const(batches[b]))
+            requests.append(readRequest(access_, from, count));
+        const auto otherGame = [&] {
+            return b == 0 && requests[0].answered && !judgeSameGame(*readStatus(requests[0].answer)).ok();
+        };
+        const LiveOutcome asked = askAll(requests, otherGame);
+        if (b == 0 && requests[0].answered) {
+            status = *readStatus(requests[0].answer);
+            if (LiveOutcome same = judgeSameGame(status); !same.ok())
+                return same;
+            game_.playing = status.game.playing;
+        }
+        if (!asked.ok())
+            return asked;
+        const qsizetype first = b == 0 ? 1 : 0;
+        for (qsizetype i = 0; i < batches[b].size(); ++i) {
+            const int from = batches[b][i].first;
             QByteArray piece;
-            if (LiveOutcome done = readBytes(from, std::min(MaxReadBytes, offset + length - from), piece); !done.ok())
-                return done;
+            if (LiveOutcome taken = takeRead(requests[first + i], from, piece); !taken.ok())
+                return taken;
             read.replace(from, piece.size(), piece);
         }
     }
@@ -405,29 +498,33 @@ LiveOutcome RetroArchLink::readWorkRam(const QList<std::pair<int, int>> &ranges,
 LiveOutcome RetroArchLink::writeRun(int offset, const QByteArray &bytes, QList<int> &differing)
 {
     const QByteArray command = WriteCommand(access_, offset, bytes);
+    const QByteArray echo = command.left(command.indexOf(' ', command.indexOf(' ') + 1) + 1);
+    const QByteArray written = QByteArray::number(bytes.size());
+    const Request write{command, [&](const QByteArray &candidate) {
+                            if (!candidate.startsWith(echo))
+                                return AnswerFit::NotForIt;
+                            const QByteArray body = Body(candidate, echo);
+                            return body == written || IsRefusal(body) ? AnswerFit::Good : AnswerFit::Malformed;
+                        }};
     QByteArray readBack;
     for (int attempt = 0; attempt < timing_.tries; ++attempt) {
+        // The write and the read that tells whether it arrived, in one frame. WRITE_CORE_RAM
+        // answers nothing; WRITE_CORE_MEMORY answers how many bytes it wrote, or -1.
+        QList<Request> requests;
         if (access_ == MemoryAccess::CoreRam) {
-            // WRITE_CORE_RAM answers nothing: the read below tells whether it arrived.
             if (LiveOutcome sent = send(command); !sent.ok())
                 return sent;
         } else {
-            const QByteArray echo = command.left(command.indexOf(' ', command.indexOf(' ') + 1) + 1);
-            const QByteArray written = QByteArray::number(bytes.size());
-            QByteArray answer;
-            const LiveOutcome asked = ask(command, [&](const QByteArray &candidate) {
-                if (!candidate.startsWith(echo))
-                    return AnswerFit::NotForIt;
-                const QByteArray body = Body(candidate, echo);
-                return body == written || IsRefusal(body) ? AnswerFit::Good : AnswerFit::Malformed;
-            }, answer);
-            if (!asked.ok())
-                return asked;
-            if (IsRefusal(Body(answer, echo)))
-                return failure(Kind::NotUnderstood, QStringLiteral("RetroArch at %1 refused %2 of work RAM at %3: it answered \"%4\".")
-                                                        .arg(address_.toString(), CommandName(command), BusAddress(offset), Shown(answer)));
+            requests.append(write);
         }
-        if (LiveOutcome read = readBytes(offset, int(bytes.size()), readBack); !read.ok())
+        requests.append(readRequest(access_, offset, int(bytes.size())));
+        if (LiveOutcome asked = askAll(requests); !asked.ok())
+            return asked;
+        if (access_ == MemoryAccess::CoreMemory && IsRefusal(Body(requests.front().answer, echo)))
+            return failure(Kind::NotUnderstood, QStringLiteral("RetroArch at %1 refused %2 of work RAM at %3: it answered \"%4\".")
+                                                    .arg(address_.toString(), CommandName(command), BusAddress(offset),
+                                                         Shown(requests.front().answer)));
+        if (LiveOutcome read = takeRead(requests.back(), offset, readBack); !read.ok())
             return read;
         if (readBack == bytes)
             return {};
@@ -439,17 +536,21 @@ LiveOutcome RetroArchLink::writeRun(int offset, const QByteArray &bytes, QList<i
     return {};
 }
 
-LiveOutcome RetroArchLink::bringTo(bool playing)
+LiveOutcome RetroArchLink::bringTo(bool playing, std::optional<bool> knownPlaying, const Look &look)
 {
-    RetroArchGame status;
-    bool contentless = false;
-    LiveOutcome asked = askStatus(status, contentless);
+    const Look lookAtIt = look ? look : [this](StatusSaid &status) { return askStatus(status); };
+    StatusSaid status;
+    LiveOutcome asked;
+    if (knownPlaying)
+        status.game.playing = *knownPlaying;
+    else
+        asked = lookAtIt(status);
     for (int toggles = 0;; ++toggles) {
         if (!asked.ok())
             return asked;
-        if (contentless)
+        if (status.contentless)
             return failure(Kind::NoGame, QStringLiteral("RetroArch at %1 no longer runs a game (GET_STATUS answered CONTENTLESS).").arg(address_.toString()));
-        if (status.playing == playing) {
+        if (status.game.playing == playing) {
             game_.playing = playing;
             return {};
         }
@@ -460,29 +561,34 @@ LiveOutcome RetroArchLink::bringTo(bool playing)
                                .arg(toggles));
         if (LiveOutcome sent = send(QByteArrayLiteral("PAUSE_TOGGLE")); !sent.ok())
             return sent;
-        // RetroArch takes the toggle at its next frame. One it has not shown within the
-        // answer's time was lost; toggles in neighbouring frames would count as one press.
+        // RetroArch takes the toggle at its next frame and shows it the frame after. One it has
+        // not shown within the answer's time was lost; toggles in neighbouring frames would
+        // count as one press.
         const QDeadlineTimer shown(timing_.answerMs);
         do {
             QThread::msleep(StatusPollMs);
-            asked = askStatus(status, contentless);
-        } while (asked.ok() && !contentless && status.playing != playing && !shown.hasExpired());
+            asked = lookAtIt(status);
+        } while (asked.ok() && !status.contentless && status.game.playing != playing && !shown.hasExpired());
     }
 }
 
-LiveOutcome RetroArchLink::pause(bool &wasPlaying)
+LiveOutcome RetroArchLink::pauseAndRead(const QList<std::pair<int, int>> &ranges, QByteArray &workRam, bool &wasPlaying)
 {
+    wasPlaying = false;
     if (!open_)
         return failure(Kind::BadRequest, QStringLiteral("The running game was paused before RetroArch was asked what it runs."));
-    if (LiveOutcome same = checkSameGame(); !same.ok())
-        return same;
-    wasPlaying = game_.playing;
+    // Each look at the game reads the ranges too, so the one that first shows it paused has them.
+    const Look look = [&](StatusSaid &status) { return readRanges(ranges, workRam, status); };
+    StatusSaid status;
+    if (LiveOutcome read = look(status); !read.ok())
+        return read;
+    wasPlaying = status.game.playing;
     if (!wasPlaying)
         return {};
-    LiveOutcome paused = bringTo(false);
+    LiveOutcome paused = bringTo(false, true, look);
     if (!paused.ok()) {
         // A toggle that showed late may have paused it after all.
-        bringTo(true);
+        paused.leftPaused = !bringTo(true).ok();
         paused.message += QStringLiteral(" Nothing was written.");
     }
     return paused;
@@ -490,7 +596,8 @@ LiveOutcome RetroArchLink::pause(bool &wasPlaying)
 
 LiveOutcome RetroArchLink::resume()
 {
-    return bringTo(true);
+    // As the link last saw it: paused, by pauseAndRead.
+    return bringTo(true, game_.playing);
 }
 
 LiveOutcome RetroArchLink::writeChangedBytes(const QByteArray &before, const QByteArray &after, int &writtenBelow)
@@ -532,8 +639,12 @@ LiveOutcome RetroArchLink::writeWorkRam(const QByteArray &before, const QByteArr
     if (ChangedRuns(before, after).isEmpty())
         return {};
     bool wasPlaying = false;
-    if (LiveOutcome paused = pause(wasPlaying); !paused.ok())
+    QByteArray statusOnly;
+    if (LiveOutcome paused = pauseAndRead({}, statusOnly, wasPlaying); !paused.ok()) {
+        if (paused.leftPaused)
+            paused.message += QStringLiteral(" The game is still paused: resume it in RetroArch.");
         return paused;
+    }
     int writtenBelow = 0;
     LiveOutcome result = writeChangedBytes(before, after, writtenBelow);
     const LiveOutcome resumed = wasPlaying ? resume() : LiveOutcome();

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QHostAddress;
 class QUdpSocket;
@@ -55,6 +57,7 @@ struct LiveOutcome {
     Kind kind = Kind::Done;
     QString message;              // in words for the user; empty when Done
     QList<int> differingOffsets;  // ChangedBack: offsets into work RAM, ascending
+    bool leftPaused = false;      // the link paused the game and could not resume it
 
     bool ok() const { return kind == Kind::Done; }
 };
@@ -93,9 +96,10 @@ public:
     // after that is ChangedBack, naming the offsets.
     LiveOutcome writeWorkRam(const QByteArray &before, const QByteArray &after);
 
-    // The steps of a write, for one who reads the game while it is paused: pause (wasPlaying
-    // says whether it played, and so is to be resumed), write the changed bytes, resume.
-    LiveOutcome pause(bool &wasPlaying);
+    // The steps of a write onto the game as it is: pause, reading the ranges as readWorkRam does
+    // in the frame that first shows the game paused (wasPlaying says whether it played, and so
+    // is to be resumed); write the changed bytes; resume.
+    LiveOutcome pauseAndRead(const QList<std::pair<int, int>> &ranges, QByteArray &workRam, bool &wasPlaying);
     // As writeWorkRam, without pausing or resuming; every changed byte below writtenBelow was
     // written and read back, whatever the outcome.
     LiveOutcome writeChangedBytes(const QByteArray &before, const QByteArray &after, int &writtenBelow);
@@ -108,19 +112,47 @@ private:
     LiveOutcome connectSocket();
     // BadRequest, and nothing sent, unless the datagram passes UnsafeDatagramReason().
     LiveOutcome send(const QByteArray &datagram);
-    // Sends the command and waits for an answer check calls Good, sending it again after
-    // each time-out or malformed answer; the answer is left in answer.
-    LiveOutcome ask(const QByteArray &command, const AnswerCheck &check, QByteArray &answer);
-    LiveOutcome askStatus(RetroArchGame &status, bool &contentless);
+    // A command, how its answer is told, and the answer once told.
+    struct Request {
+        Request(QByteArray sent, AnswerCheck told) : command(std::move(sent)), check(std::move(told)) {}
+        QByteArray command;
+        AnswerCheck check;
+        QByteArray answer;
+        bool answered = false;
+    };
+    // Sends every command at once and waits for each answer: RetroArch answers all the commands
+    // that reach it before a frame in that frame. The first answer a command's check calls Good
+    // is its answer; one it calls Malformed (perhaps cut short on the way) has the command sent
+    // again at once, as has a time-out, up to the tries; an answer no check takes is ignored.
+    // Done when every command is answered, or earlier when enough says so.
+    LiveOutcome askAll(QList<Request> &requests, const std::function<bool()> &enough = {});
+    // What GET_STATUS said: no game, or the game and whether it plays (without the version).
+    struct StatusSaid {
+        bool contentless = false;
+        RetroArchGame game;
+    };
+    static std::optional<StatusSaid> readStatus(const QByteArray &answer);
+    static Request statusRequest();
+    // READ_CORE_RAM or READ_CORE_MEMORY of count bytes; its answer holds them or RetroArch's -1.
+    static Request readRequest(MemoryAccess access, int offset, int count);
+    LiveOutcome askStatus(StatusSaid &status);
+    // NoGame or OtherGame unless the status is of the game open() found.
+    LiveOutcome judgeSameGame(const StatusSaid &status) const;
     // NoGame or OtherGame unless RetroArch still runs what open() found; notes whether it plays.
     LiveOutcome checkSameGame();
-    // RetroArch's -1 answer is left in refusal when one is given, and is an error otherwise.
-    LiveOutcome readBytes(int offset, int count, QByteArray &bytes, QByteArray *refusal = nullptr);
+    // The bytes of an answered read; RetroArch's -1 is left in refusal when one is given, and is
+    // an error otherwise.
+    LiveOutcome takeRead(const Request &read, int offset, QByteArray &bytes, QByteArray *refusal = nullptr) const;
     // Writes the run and reads it back, again while it differs; adds the offsets that still
     // differ after the last try to differing.
     LiveOutcome writeRun(int offset, const QByteArray &bytes, QList<int> &differing);
-    // Pauses or resumes the game with PAUSE_TOGGLE until GET_STATUS says it is so.
-    LiveOutcome bringTo(bool playing);
+    // Pauses or resumes the game with PAUSE_TOGGLE until a look says it is so; the game is looked
+    // at first unless knownPlaying says how it is.
+    // What the game is now; GET_STATUS, or GET_STATUS with reads.
+    using Look = std::function<LiveOutcome(StatusSaid &status)>;
+    LiveOutcome bringTo(bool playing, std::optional<bool> knownPlaying = std::nullopt, const Look &look = {});
+    // readWorkRam's reads, with what GET_STATUS said beside the first of them.
+    LiveOutcome readRanges(const QList<std::pair<int, int>> &ranges, QByteArray &workRam, StatusSaid &status);
     LiveOutcome failure(LiveOutcome::Kind kind, const QString &message) const;
     // What it means that RetroArch answered VERSION and then not GET_STATUS: a version older
     // than any the link knows, or (most likely) a RetroArch that crashed on GET_STATUS.

@@ -315,7 +315,11 @@ void TestRetroArchLink::nothingAnswersWithinItsTime()
     const LiveOutcome outcome = link->open();
     QCOMPARE(outcome.kind, Kind::NoAnswer);
     QVERIFY2(clock.elapsed() < 3 * FakeTiming.answerMs + 500, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(fake_->received(), QList<QByteArray>(FakeTiming.tries, "VERSION"));
+    // The three opening questions, each asked again after each time-out.
+    QList<QByteArray> sent = fake_->received();
+    std::sort(sent.begin(), sent.end());
+    QCOMPARE(sent, QList<QByteArray>(FakeTiming.tries, "GET_STATUS") + QList<QByteArray>(FakeTiming.tries, "READ_CORE_RAM 0 1")
+                       + QList<QByteArray>(FakeTiming.tries, "VERSION"));
     QVERIFY2(outcome.message.contains(QStringLiteral("127.0.0.1:%1").arg(fake_->port())), qPrintable(outcome.message));
     QVERIFY2(outcome.message.contains(u"network_cmd_enable"), qPrintable(outcome.message));
 }
@@ -337,7 +341,7 @@ void TestRetroArchLink::messagesNameTheCommand_data()
     const QByteArray v = "1.14.0\n";
     const QSet<int> none;
     const QStringList crash{"most likely stopped", "1.20 and later crash on GET_STATUS", R"(Online Updater > "Update Core Info Files")"};
-    QTest::newRow("VERSION unanswered") << v << false << none << QList<Trouble>{{"VERSION", Fault::Lost, -1}} << Step::Open << Kind::NoAnswer
+    QTest::newRow("nothing answered") << v << false << none << QList<Trouble>{{"", Fault::Lost, -1}} << Step::Open << Kind::NoAnswer
                                         << QStringList{"Nothing came back to VERSION from 127.0.0.1:", "within 0.3 seconds", "Network Commands"}
                                         << QStringList{"too old"};
     QTest::newRow("VERSION garbled") << QByteArray("hello\n") << false << none << QList<Trouble>{} << Step::Open << Kind::NotUnderstood
@@ -605,8 +609,14 @@ void TestRetroArchLink::otherGameIsNeitherReadNorWritten()
     QVERIFY2(read.message.contains(said), qPrintable(read.message));
     // The game is named once, even when only its CRC32 changed.
     QVERIFY2(read.message.count(u"\"game\"") <= 1, qPrintable(read.message));
+    QVERIFY(workRam.isEmpty());
     QCOMPARE(link->writeWorkRam(before, ScatteredEdit(before)).kind, Kind::OtherGame);
-    QCOMPARE(fake_->received().mid(sentBefore), QList<QByteArray>(2, "GET_STATUS"));
+    // The first read goes out beside GET_STATUS, in the same frame, and its answer is dropped;
+    // the game is neither paused nor written.
+    const QList<QByteArray> sent = fake_->received().mid(sentBefore);
+    QCOMPARE(sent.count("GET_STATUS"), 2);
+    for (const QByteArray &datagram : sent)
+        QVERIFY2(datagram == "GET_STATUS" || datagram.startsWith("READ_CORE_RAM "), datagram.left(60).constData());
     QCOMPARE(fake_->workRam(), before);
 }
 
@@ -666,9 +676,10 @@ void TestRetroArchLink::documentSaysWhatWentInWhenTheLinkFails_data()
     QTest::addColumn<QString>("told");
     QTest::addColumn<bool>("goldIn");
 
-    // The party's three ranges are read, the name written and read back; then no read answers.
+    // The party's three ranges are read as the game plays and again as the pause shows, the
+    // name written and read back; then no read answers.
     QTest::newRow("reads unanswered after the name's")
-        << QList<FakeRetroArch::Trouble>{{"READ_CORE_RAM", Fault::None, 4}, {"READ_CORE_RAM", Fault::Lost, -1}}
+        << QList<FakeRetroArch::Trouble>{{"READ_CORE_RAM", Fault::None, 7}, {"READ_CORE_RAM", Fault::Lost, -1}}
         << "In the game now: girl.name.  Not written: gold." << false;
     QTest::newRow("every value in, the game left paused")
         << QList<FakeRetroArch::Trouble>{{"PAUSE_TOGGLE", Fault::None, 1}, {"PAUSE_TOGGLE", Fault::Lost, -1}}
