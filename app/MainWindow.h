@@ -146,7 +146,7 @@ private:
     std::array<EditorPage *, 6> Pages() const;
     // Every built page shows the document's party: after a reading, or after an edit.
     void LoadScreens();
-    void RefreshScreens();
+    void RefreshScreens(PartyMove move = PartyMove::ByUser);
     // An edit of the party, made where the user made it; one step of Undo.
     void PushEdit(const QString &what, const PartyModel &after);
     // Sets the skill buttons of the character page brought to the front.

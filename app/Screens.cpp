@@ -66,13 +66,14 @@ void TfmMain::LoadScreens()
     PageControl1Change();
 }
 
-void TfmMain::RefreshScreens()
+void TfmMain::RefreshScreens(PartyMove move)
 {
     if (!Document.isOpen() || ReadingDocument)
         return;
+    const auto reading = move == PartyMove::ByGame ? EditorPage::Reading::GameRan : EditorPage::Reading::Edited;
     for (EditorPage *page : Pages()) {
         if (page->isBuilt())
-            page->load(Document.party(), EditorPage::Reading::Edited);
+            page->load(Document.party(), reading);
     }
     PageControl1Change();
 }

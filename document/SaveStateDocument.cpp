@@ -133,7 +133,7 @@ void SaveStateDocument::followRunningGame(StateBuffer state)
         return;
     state_ = std::move(state);
     saved_ = PartyModel::Read(*state_);
-    setEdits(edits_);
+    setEdits(edits_, PartyMove::ByGame);
 }
 
 void SaveStateDocument::setParty(const PartyModel &party)
@@ -149,7 +149,7 @@ void SaveStateDocument::changeValues(const ValueEdits &changes)
         setEdits(MergedEdits(edits_, changes));
 }
 
-void SaveStateDocument::setEdits(const ValueEdits &edits)
+void SaveStateDocument::setEdits(const ValueEdits &edits, PartyMove move)
 {
     const bool wasModified = isModified();
     const PartyModel before = party_;
@@ -157,7 +157,7 @@ void SaveStateDocument::setEdits(const ValueEdits &edits)
     edits_ = EditsBetween(saved_, WithEdits(saved_, edits));
     party_ = WithEdits(saved_, edits_);
     if (party_ != before)
-        emit partyChanged();
+        emit partyChanged(move);
     if (isModified() != wasModified)
         emit modifiedChanged(isModified());
 }

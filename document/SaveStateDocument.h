@@ -31,6 +31,10 @@ public:
 };
 
 // What a save writes of the party into the state.
+// What moved the party shown: the user (an edit, undo, a load or a save), or the running game,
+// read again as it plays.
+enum class PartyMove : std::uint8_t { ByUser, ByGame };
+
 enum class PartyWrites : std::uint8_t {
     // Every value the window's pages show, as they show it and in the order the window has
     // always saved them, and any other value edited since the last read or save.
@@ -125,8 +129,8 @@ public:
     bool isRewrittenAndWhole() const;
 
 signals:
-    // The party changed: opened, reloaded, edited or saved.
-    void partyChanged();
+    // The party changed: opened, reloaded, edited or saved; or the running game changed it.
+    void partyChanged(PartyMove move = PartyMove::ByUser);
     // Edits were made on a saved party, or the last of them saved or undone.
     void modifiedChanged(bool modified);
 
@@ -150,7 +154,7 @@ private:
     // Sets what was read or written as the document's, and tells who listens what changed.
     void take(StateBuffer state, const std::optional<FileTime> &time);
     // The edits, those that read as saved dropped, and the party they give; tells who listens.
-    void setEdits(const ValueEdits &edits);
+    void setEdits(const ValueEdits &edits, PartyMove move = PartyMove::ByUser);
 
     std::optional<StateBuffer> state_;
     QString path_;

@@ -50,7 +50,7 @@ CharacterPage::CharacterPage(Character who, QWidget *parent)
 void CharacterPage::showParty(const PartyModel &party, Reading reading)
 {
     const PartyCharacter &shown = party.character(who_);
-    if (eName->text() != shown.name)
+    if (eName->text() != shown.name && !keepsTyping(eName))
         eName->setText(shown.name);
     GetCharacterValues(shown, reading);
     // Hit points for all; magic points for the two who have them.

@@ -57,8 +57,15 @@ void EditorPage::bindNumber(TrsEdit *box, const PartyValue &value)
     });
 }
 
+bool EditorPage::keepsTyping(const TrsEdit *box) const
+{
+    return reading_ == Reading::GameRan && box->isModified() && box->window()->focusWidget() == box;
+}
+
 void EditorPage::showNumber(TrsEdit *box, std::int64_t number) const
 {
+    if (keepsTyping(box))
+        return;
     // As the box holds it: within its limits.
     double held = static_cast<double>(number);
     if (box->options() & TrsEdit::soMinMaxUsed)

@@ -19,10 +19,10 @@ public:
     // Makes the page's controls; once only.
     void build();
 
-    // How the party comes: read anew from a file, or changed by an edit (or taken back). What is
-    // worked out once per reading (the experience the next level wants) is worked out anew only
-    // when it is read.
-    enum class Reading { Anew, Edited };
+    // How the party comes: read anew from a file, changed by an edit (or taken back), or changed
+    // by the running game as it plays. What is worked out once per reading (the experience the
+    // next level wants) is worked out anew only when it is read.
+    enum class Reading { Anew, Edited, GameRan };
     // Shows the party; only once the page is built.
     void load(const PartyModel &party, Reading reading = Reading::Anew);
 
@@ -45,8 +45,12 @@ protected:
     // when the box is left or Enter is pressed. The change is named by the box's hint.
     void bindNumber(TrsEdit *box, const PartyValue &value);
     // Sets the box to the number. After an edit, a box that already holds it is left alone, so
-    // that a box being typed into keeps what is typed when another value changes.
+    // that a box being typed into keeps what is typed when another value changes; when the game
+    // changed the party, the box being typed into is left alone whatever changed.
     void showNumber(TrsEdit *box, std::int64_t number) const;
+    // The box has the window's focus and text typed and not yet committed, and the party comes
+    // from the running game: what the user types is not taken from under them.
+    bool keepsTyping(const TrsEdit *box) const;
 
 private:
     bool built_ = false;

@@ -20,6 +20,7 @@
 #include "tools/StateBuilder.h"
 
 #include <QAction>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,6 +67,7 @@ private slots:
     void putBackIsToldAndStaysUnsaved();
     void undoAfterAPartialSaveWritesOnlyWhatItUndoes();
     void windowFollowsTheGame();
+    void boxBeingTypedInKeepsWhatIsTyped();
 
 private:
     QByteArray workRam() const;
@@ -293,6 +295,47 @@ void TestRunningSave::windowFollowsTheGame()
     QVERIFY(asked[0].text.contains("(gold)"));
     QCOMPARE(hp->text(), QString::number(laterHp));
     QCOMPARE(gold->text(), "5555");
+}
+
+// The window follows the game every second; the box the user is typing in keeps what is typed,
+// a number and a name alike, and Enter then takes it as an edit.
+void TestRunningSave::boxBeingTypedInKeepsWhatIsTyped()
+{
+    TfmMain window;
+    window.show();
+    openIn(window);
+    window.AppActivate();
+    window.findChild<QTabWidget *>("PageControl1")->setCurrentWidget(window.findControl("tsBoyInfo"));
+    auto *hp = qobject_cast<TrsEdit *>(window.findControl("eBoyHP"));
+    auto *name = qobject_cast<TrsEdit *>(window.findControl("eBoyName"));
+    QVERIFY(hp && name);
+    const auto boy = [&](const PartyModel &party) { return party.character(Character::Boy); };
+
+    hp->setFocus();
+    hp->selectAll();
+    QTest::keyClicks(hp, "77");
+    play(BoyHurt);
+    QTest::qWait(200);
+    play(Still);
+    const int gameHp = BoyHp(workRam());
+    QVERIFY(gameHp < BoyHp(inPlay_) && gameHp != 77);
+    QTRY_COMPARE_WITH_TIMEOUT(boy(window.document().party()).hitPoints, gameHp, 2500);
+    QCOMPARE(hp->text(), "77");
+    QTest::keyClick(hp, Qt::Key_Return);
+    QCOMPARE(boy(window.document().party()).hitPoints, 77);
+    QCOMPARE(hp->text(), "77");
+
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "QUE");
+    play(BoyHurt);
+    QTest::qWait(200);
+    play(Still);
+    const int laterHp = BoyHp(workRam());
+    QTRY_COMPARE_WITH_TIMEOUT(boy(window.document().savedParty()).hitPoints, laterHp, 2500);
+    QCOMPARE(name->text(), "QUE");
+    QCOMPARE(hp->text(), "77");
+    QCOMPARE(MessageBox::takeShown().size(), 0);
 }
 
 QTEST_MAIN(TestRunningSave)
