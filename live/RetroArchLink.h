@@ -2,8 +2,9 @@
 // A game running in RetroArch, reached through RetroArch's network commands (UDP datagrams
 // of text): what it runs, and its 128 KiB of work RAM read whole or written where it changed.
 // Every call blocks until it is done or has timed out, so neither a command-line tool nor
-// the window needs an event loop for it. RetroArch answers once a frame (1/60 s): a whole
-// read takes a few frames, a write with a pause and a resume some more.
+// the window needs an event loop for it. RetroArch answers once a frame (1/60 s), every command
+// that reached it in that frame: commands that do not wait on each other's answers go out
+// together. A read of the party takes a frame, a write with a pause and a resume a few more.
 //
 // The link sends nothing but the commands RetroArchCommand.h lists, each through its check;
 // it never uses RetroArch's state commands.
