@@ -232,6 +232,8 @@ int main(int argc, char *argv[])
     gameSaveFile.close();
     ok = GrabDialog([&window, &gameSavePath] { window.openFile(gameSavePath); }, folder, "dialog-game-save-slot.png")
          && ok;
+    ok = GrabDialog([&window] { Find<QAction>(window, "mFileOpenRunningGame")->trigger(); }, folder, "dialog-running-game.png")
+         && ok;
     // The About box is a message box, which test mode would only record; test mode comes
     // back on for whatever the window may ask when it closes.
     MessageBox::setTestMode(false);
