@@ -200,9 +200,7 @@ int main(int argc, char *argv[])
         if (!address)
             return ReportBadUsage(argv[0], problem);
         RetroArchLink link(*address);
-        LiveOutcome read = link.open();
-        if (read.ok())
-            read = ReadRunningGame(link, state);
+        const LiveOutcome read = OpenRunningGame(link, state);
         if (!read.ok())
             return ReportRefusal(argv[0], RetroArchSubject(*address), read.message);
         format = DescribeRunningGame(link.game());

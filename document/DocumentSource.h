@@ -88,7 +88,8 @@ public:
 
 // A save-state file of any emulator Quernwick reads.
 std::unique_ptr<DocumentSource> SnapshotFileSource(const QString &path);
-// The game running in RetroArch, reached through the link, which must be open.
-std::unique_ptr<DocumentSource> RunningGameSource(std::unique_ptr<RetroArchLink> link);
+// The game running in RetroArch, reached through the link, which must be open; its first read is
+// the one made as the link opened.
+std::unique_ptr<DocumentSource> RunningGameSource(std::unique_ptr<RetroArchLink> link, StateBuffer firstRead);
 // Slot (0 to 3) of the game's battery save in the file.
 std::unique_ptr<DocumentSource> GameSaveSlotSource(const QString &path, int slot);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -54,7 +55,10 @@ std::vector<int> BytesOfValue(const PartyValue &value, const StateBuffer &curren
 
 class RunningGame : public DocumentSource {
 public:
-    explicit RunningGame(std::unique_ptr<RetroArchLink> link) : link_(std::move(link)) {}
+    RunningGame(std::unique_ptr<RetroArchLink> link, StateBuffer firstRead)
+        : link_(std::move(link)), firstRead_(std::move(firstRead))
+    {
+    }
 
     SourceAbilities abilities() const override { return {false, false, OutsideChanges::GameRunsOn}; }
     QString path() const override { return {}; }
@@ -64,6 +68,8 @@ public:
 
     std::variant<StateBuffer, LoadOutcome> read() override
     {
+        if (firstRead_)
+            return *std::exchange(firstRead_, std::nullopt);
         StateBuffer state;
         const LiveOutcome read = ReadRunningGame(*link_, state);
         if (read.ok())
@@ -92,6 +98,7 @@ public:
 
 private:
     std::unique_ptr<RetroArchLink> link_;
+    std::optional<StateBuffer> firstRead_;  // read as the link opened, not yet taken
 };
 
 ValuesWrite RunningGame::writeValues(const ValueEdits &edits)
@@ -194,7 +201,7 @@ ValuesWrite RunningGame::writeValues(const ValueEdits &edits)
 
 }  // namespace
 
-std::unique_ptr<DocumentSource> RunningGameSource(std::unique_ptr<RetroArchLink> link)
+std::unique_ptr<DocumentSource> RunningGameSource(std::unique_ptr<RetroArchLink> link, StateBuffer firstRead)
 {
-    return std::make_unique<RunningGame>(std::move(link));
+    return std::make_unique<RunningGame>(std::move(link), std::move(firstRead));
 }

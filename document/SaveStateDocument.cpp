@@ -4,6 +4,7 @@
 
 #include "game/FieldAccess.h"
 #include "game/PartyValues.h"
+#include "live/RunningGame.h"
 #include "state/GameSave.h"
 
 #include <algorithm>
@@ -101,16 +102,17 @@ LoadOutcome SaveStateDocument::openRunningGame(const RetroArchAddress &address, 
         return {LoadOutcome::Result::Busy, {}};
     auto link = std::make_unique<RetroArchLink>(address, timing);
     LiveOutcome opened;
+    StateBuffer firstRead;
     {
         const BusyWhile busy(busy_);
-        opened = link->open();
+        opened = OpenRunningGame(*link, firstRead);
     }
     if (!opened.ok()) {
         using Kind = LiveOutcome::Kind;
         const bool unreadable = opened.kind == Kind::NoAnswer || opened.kind == Kind::LostConnection;
         return {unreadable ? LoadOutcome::Result::Unreadable : LoadOutcome::Result::Unsupported, opened.message};
     }
-    return load(RunningGameSource(std::move(link)));
+    return load(RunningGameSource(std::move(link), std::move(firstRead)));
 }
 
 std::optional<StateBuffer> SaveStateDocument::runningGame(QString *problem)

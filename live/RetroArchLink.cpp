@@ -119,6 +119,29 @@ QList<std::pair<int, int>> ChangedRuns(const QByteArray &before, const QByteArra
     return runs;
 }
 
+// The pieces of the ranges, each one read, in batches asked for together: their answers add up to
+// no more than one read's, so that the socket holds every answer until it is taken. None when a
+// range does not lie in work RAM.
+std::optional<QList<QList<std::pair<int, int>>>> Batches(const QList<std::pair<int, int>> &ranges)
+{
+    QList<QList<std::pair<int, int>>> batches{{}};
+    int batchBytes = 0;
+    for (const auto &[offset, length] : ranges) {
+        if (offset < 0 || length <= 0 || offset + length > WorkRamSize)
+            return std::nullopt;
+        for (int from = offset; from < offset + length; from += MaxReadBytes) {
+            const int count = std::min(MaxReadBytes, offset + length - from);
+            if (batchBytes + count > MaxReadBytes) {
+                batches.append(QList<std::pair<int, int>>());
+                batchBytes = 0;
+            }
+            batches.back().append({from, count});
+            batchBytes += count;
+        }
+    }
+    return batches;
+}
+
 }  // namespace
 
 QString RetroArchNetworkCommandsHelp(quint16 port)
@@ -351,8 +374,11 @@ LiveOutcome RetroArchLink::takeRead(const Request &read, int offset, QByteArray 
     return {};
 }
 
-LiveOutcome RetroArchLink::open()
+LiveOutcome RetroArchLink::open(const QList<std::pair<int, int>> &ranges, QByteArray *workRam)
 {
+    const std::optional<QList<QList<std::pair<int, int>>>> batches = Batches(ranges);
+    if (!batches)
+        return badRanges(ranges);
     open_ = false;
     if (LiveOutcome connected = connectSocket(); !connected.ok())
         return connected;
@@ -371,6 +397,13 @@ LiveOutcome RetroArchLink::open()
                                  return commandEcho.match(text).hasMatch() ? AnswerFit::NotForIt : AnswerFit::Malformed;
                              }},
                             statusRequest(), readRequest(MemoryAccess::CoreRam, 0, 1)};
+    // The ranges asked for, in the same frame when they fit one batch.
+    constexpr qsizetype FirstRange = 3;
+    const bool readTogether = workRam && batches->size() == 1;
+    if (readTogether) {
+        for (const auto &[from, count] : batches->front())
+            requests.append(readRequest(MemoryAccess::CoreRam, from, count));
+    }
     const auto said = [&] { return requests[1].answered ? readStatus(requests[1].answer) : std::nullopt; };
     LiveOutcome asked = askAll(requests, [&] {
         const std::optional<StatusSaid> status = said();
@@ -411,7 +444,18 @@ LiveOutcome RetroArchLink::open()
     game_ = status.game;
     game_.version = versionText;
     open_ = true;
-    return {};
+    if (!workRam)
+        return {};
+    if (readTogether && access_ == MemoryAccess::CoreRam) {
+        QByteArray read = *workRam;
+        read.resize(WorkRamSize, '\0');
+        if (LiveOutcome taken = takeReads(requests, FirstRange, batches->front(), read); !taken.ok())
+            return taken;
+        *workRam = read;
+        return {};
+    }
+    StatusSaid seen;
+    return readRanges(ranges, *workRam, seen);
 }
 
 LiveOutcome RetroArchLink::statusUnanswered(const QString &version) const
@@ -442,33 +486,41 @@ LiveOutcome RetroArchLink::readWorkRam(const QList<std::pair<int, int>> &ranges,
     return readRanges(ranges, workRam, status);
 }
 
-LiveOutcome RetroArchLink::readRanges(const QList<std::pair<int, int>> &ranges, QByteArray &workRam, StatusSaid &status)
+LiveOutcome RetroArchLink::badRanges(const QList<std::pair<int, int>> &ranges) const
 {
-    // The pieces, each one read; asked for together while their answers add up to no more than
-    // one read's, so that the socket holds every answer until it is taken.
-    QList<QList<std::pair<int, int>>> batches{{}};
-    int batchBytes = 0;
     for (const auto &[offset, length] : ranges) {
         if (offset < 0 || length <= 0 || offset + length > WorkRamSize)
             return failure(Kind::BadRequest, QStringLiteral("Work RAM has no bytes %1 to %2.").arg(offset).arg(offset + length - 1));
-        for (int from = offset; from < offset + length; from += MaxReadBytes) {
-            const int count = std::min(MaxReadBytes, offset + length - from);
-            if (batchBytes + count > MaxReadBytes) {
-                batches.append(QList<std::pair<int, int>>());
-                batchBytes = 0;
-            }
-            batches.back().append({from, count});
-            batchBytes += count;
-        }
     }
+    return {};
+}
+
+LiveOutcome RetroArchLink::takeReads(const QList<Request> &requests, qsizetype first, const QList<std::pair<int, int>> &pieces,
+                                     QByteArray &workRam) const
+{
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const int from = pieces[i].first;
+        QByteArray piece;
+        if (LiveOutcome taken = takeRead(requests[first + i], from, piece); !taken.ok())
+            return taken;
+        workRam.replace(from, piece.size(), piece);
+    }
+    return {};
+}
+
+LiveOutcome RetroArchLink::readRanges(const QList<std::pair<int, int>> &ranges, QByteArray &workRam, StatusSaid &status)
+{
+    const std::optional<QList<QList<std::pair<int, int>>>> batches = Batches(ranges);
+    if (!batches)
+        return badRanges(ranges);
     QByteArray read = workRam;
     read.resize(WorkRamSize, '\0');
-    for (qsizetype b = 0; b < batches.size(); ++b) {
+    for (qsizetype b = 0; b < batches->size(); ++b) {
         // Whether it is still the same game is asked with the first pieces, in the same frame.
         QList<Request> requests;
         if (b == 0)
             requests.append(statusRequest());
-        for (const auto &[from, count] : std::as_const(batches[b]))
+        for (const auto &[from, count] : batches->at(b))
             requests.append(readRequest(access_, from, count));
         const auto otherGame = [&] {
             return b == 0 && requests[0].answered && !judgeSameGame(*readStatus(requests[0].answer)).ok();
@@ -482,14 +534,8 @@ LiveOutcome RetroArchLink::readRanges(const QList<std::pair<int, int>> &ranges, 
         }
         if (!asked.ok())
             return asked;
-        const qsizetype first = b == 0 ? 1 : 0;
-        for (qsizetype i = 0; i < batches[b].size(); ++i) {
-            const int from = batches[b][i].first;
-            QByteArray piece;
-            if (LiveOutcome taken = takeRead(requests[first + i], from, piece); !taken.ok())
-                return taken;
-            read.replace(from, piece.size(), piece);
-        }
+        if (LiveOutcome taken = takeReads(requests, b == 0 ? 1 : 0, batches->at(b), read); !taken.ok())
+            return taken;
     }
     workRam = read;
     return {};

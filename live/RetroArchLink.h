@@ -76,8 +76,9 @@ public:
     // Asks RetroArch its version and what it runs, and how it reads work RAM
     // (READ_CORE_RAM, or READ_CORE_MEMORY where that answers -1). Refuses when nothing answers,
     // no game runs, the game is no Super NES game or work RAM cannot be read. May be called
-    // again: read and write then follow the game found last.
-    LiveOutcome open();
+    // again: read and write then follow the game found last. Given workRam, it also reads the
+    // ranges into it as readWorkRam does, in the same frame when they are no more than one read.
+    LiveOutcome open(const QList<std::pair<int, int>> &ranges = {}, QByteArray *workRam = nullptr);
     bool isOpen() const { return open_; }
 
     const RetroArchAddress &address() const { return address_; }
@@ -152,6 +153,11 @@ private:
     // What the game is now; GET_STATUS, or GET_STATUS with reads.
     using Look = std::function<LiveOutcome(StatusSaid &status)>;
     LiveOutcome bringTo(bool playing, std::optional<bool> knownPlaying = std::nullopt, const Look &look = {});
+    // BadRequest naming the first range that does not lie in work RAM.
+    LiveOutcome badRanges(const QList<std::pair<int, int>> &ranges) const;
+    // The answered reads of the pieces, from requests[first] on, into work RAM.
+    LiveOutcome takeReads(const QList<Request> &requests, qsizetype first, const QList<std::pair<int, int>> &pieces,
+                          QByteArray &workRam) const;
     // readWorkRam's reads, with what GET_STATUS said beside the first of them.
     LiveOutcome readRanges(const QList<std::pair<int, int>> &ranges, QByteArray &workRam, StatusSaid &status);
     LiveOutcome failure(LiveOutcome::Kind kind, const QString &message) const;

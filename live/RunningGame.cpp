@@ -12,16 +12,34 @@ QList<std::pair<int, int>> PartyRangesOfWorkRam()
     return ranges;
 }
 
+namespace {
+
+StateBuffer WorkRamState(const QByteArray &workRam)
+{
+    StateBuffer state;
+    state.bytes.assign(workRam.begin(), workRam.end());
+    state.wram = {0, WorkRamSize};
+    return state;
+}
+
+}  // namespace
+
 LiveOutcome ReadRunningGame(RetroArchLink &link, StateBuffer &state)
 {
     QByteArray ram;
     LiveOutcome read = link.readWorkRam(PartyRangesOfWorkRam(), ram);
-    if (!read.ok())
-        return read;
-    state = StateBuffer();
-    state.bytes.assign(ram.begin(), ram.end());
-    state.wram = {0, WorkRamSize};
+    if (read.ok())
+        state = WorkRamState(ram);
     return read;
+}
+
+LiveOutcome OpenRunningGame(RetroArchLink &link, StateBuffer &state)
+{
+    QByteArray ram;
+    LiveOutcome opened = link.open(PartyRangesOfWorkRam(), &ram);
+    if (opened.ok())
+        state = WorkRamState(ram);
+    return opened;
 }
 
 QString DescribeRunningGame(const RetroArchGame &game)

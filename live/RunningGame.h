@@ -12,6 +12,8 @@ QList<std::pair<int, int>> PartyRangesOfWorkRam();
 // Reads the party's ranges of the game's work RAM into state, a whole work RAM whose other
 // bytes are zero.
 LiveOutcome ReadRunningGame(RetroArchLink &link, StateBuffer &state);
+// Opens the link and reads the party's ranges as ReadRunningGame does, in the same frame.
+LiveOutcome OpenRunningGame(RetroArchLink &link, StateBuffer &state);
 // "RetroArch 1.14.0, super_nes, running game"
 QString DescribeRunningGame(const RetroArchGame &game);
 // Who a message about the running game is about: "RetroArch at 127.0.0.1:55355".

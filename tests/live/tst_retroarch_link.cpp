@@ -65,6 +65,8 @@ private slots:
 
     void open_data();
     void open();
+    void openReadsTheRangesToo_data();
+    void openReadsTheRangesToo();
     void nothingAnswersWithinItsTime();
     void messagesNameTheCommand_data();
     void messagesNameTheCommand();
@@ -304,6 +306,38 @@ void TestRetroArchLink::open()
     QCOMPARE(link->game().contentName, name);
     QCOMPARE(link->game().playing, !paused);
     QCOMPARE(link->memoryAccess(), coreMemory ? MemoryAccess::CoreMemory : MemoryAccess::CoreRam);
+}
+
+// Opening with ranges reads them too: beside the opening questions when READ_CORE_RAM reads,
+// after them with READ_CORE_MEMORY when it does not.
+void TestRetroArchLink::openReadsTheRangesToo_data()
+{
+    QTest::addColumn<bool>("achievements");
+    QTest::addColumn<QList<QByteArray>>("sent");
+    QTest::newRow("READ_CORE_RAM, in one go")
+        << true << QList<QByteArray>{"VERSION", "GET_STATUS", "READ_CORE_RAM 0 1", "READ_CORE_RAM 10 4", "READ_CORE_RAM 1fffe 2"};
+    QTest::newRow("READ_CORE_MEMORY, after")
+        << false << QList<QByteArray>{"VERSION", "GET_STATUS", "READ_CORE_RAM 0 1", "READ_CORE_RAM 10 4", "READ_CORE_RAM 1fffe 2",
+                                      "READ_CORE_MEMORY 7e0000 1", "GET_STATUS", "READ_CORE_MEMORY 7e0010 4", "READ_CORE_MEMORY 7ffffe 2"};
+}
+
+void TestRetroArchLink::openReadsTheRangesToo()
+{
+    QFETCH(bool, achievements);
+    QFETCH(QList<QByteArray>, sent);
+    fake_->setAchievements(achievements);
+    const auto link = this->link();
+    QByteArray workRam(WramSize, char(0x55));
+    QVERIFY(link->open({{0x10, 4}, {0x1FFFE, 2}}, &workRam).ok());
+    // The fake's byte at i is i & 0xFF; the bytes outside the ranges stay as they were.
+    QByteArray expected(WramSize, char(0x55));
+    expected.replace(0x10, 4, QByteArray::fromHex("10111213"));
+    expected.replace(0x1FFFE, 2, QByteArray::fromHex("feff"));
+    QCOMPARE(workRam, expected);
+    QCOMPARE(fake_->received(), sent);
+    QCOMPARE(link->open({{0x1FFFF, 2}}, &workRam).kind, Kind::BadRequest);
+    QVERIFY(link->isOpen());
+    QCOMPARE(fake_->received().size(), sent.size());
 }
 
 void TestRetroArchLink::nothingAnswersWithinItsTime()
