@@ -1,5 +1,7 @@
 #include "live/RetroArchLink.h"
 
+#include "live/RetroArchAnswers.h"
+
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -24,82 +26,9 @@ constexpr int StatusPollMs = 5;
 // The oldest RetroArch the link was tried on.
 const QVersionNumber OldestKnownVersion(1, 14);
 
-// An answer as a user may see it: one line of printable characters, not too long.
-QString Shown(const QByteArray &answer)
-{
-    constexpr int Longest = 60;
-    QByteArray line = answer.trimmed().left(Longest);
-    for (char &c : line) {
-        if (c < ' ' || c > '~')
-            c = '?';
-    }
-    return QString::fromLatin1(line) + (answer.trimmed().size() > Longest ? QStringLiteral("...") : QString());
-}
-
-// The command a datagram carries: its first word ("GET_STATUS", "READ_CORE_RAM").
-QString CommandName(const QByteArray &datagram)
-{
-    const qsizetype space = datagram.indexOf(' ');
-    return QString::fromLatin1(space < 0 ? datagram : datagram.left(space));
-}
-
 QString Seconds(int ms)
 {
     return QStringLiteral("%1 seconds").arg(ms / 1000.0, 0, 'g', 3);
-}
-
-// Where a work-RAM offset lies on the SNES bus, as 7E:0C40.
-QString BusAddress(int offset)
-{
-    const int address = WorkRamBusAddress + offset;
-    return QStringLiteral("%1:%2").arg(address >> 16, 2, 16, QLatin1Char('0')).arg(address & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper();
-}
-
-// What follows the echoed name and address in an answer, without its line end.
-QByteArray Body(const QByteArray &answer, const QByteArray &prefix)
-{
-    QByteArray body = answer.mid(prefix.size());
-    if (body.endsWith('\n'))
-        body.chop(1);
-    return body;
-}
-
-bool IsRefusal(const QByteArray &body)
-{
-    return body == "-1" || body.startsWith("-1 ");
-}
-
-bool IsHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-// Exactly count bytes as RetroArch writes them: "0A 1B ... FF".
-bool IsHexBytes(const QByteArray &body, int count)
-{
-    if (body.size() != qsizetype(count) * 3 - 1)
-        return false;
-    for (qsizetype i = 0; i < body.size(); ++i) {
-        const bool ok = i % 3 == 2 ? body[i] == ' ' : IsHexDigit(body[i]);
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
-// How what GET_STATUS says now differs from the game found before, in words ("\"game\" with
-// CRC32 12345678 (GET_STATUS), not b248ebbe as before"); empty when it is the same game. Each
-// of the three counts: a patched or other revision keeps the content name and changes the CRC32.
-QString OtherGame(const RetroArchGame &before, const RetroArchGame &now)
-{
-    if (now.contentName != before.contentName)
-        return QStringLiteral("\"%1\" (GET_STATUS), not \"%2\" as before").arg(now.contentName, before.contentName);
-    if (now.system != before.system)
-        return QStringLiteral("\"%1\" for \"%2\" (GET_STATUS), not for \"%3\" as before").arg(now.contentName, now.system, before.system);
-    if (now.crc32 != before.crc32)
-        return QStringLiteral("\"%1\" with CRC32 %2 (GET_STATUS), not %3 as before: another revision or a patched copy of the game")
-            .arg(now.contentName, now.crc32, before.crc32);
-    return {};
 }
 
 // The runs of bytes where after differs from before, none longer than one write.
@@ -198,7 +127,7 @@ LiveOutcome RetroArchLink::connectSocket()
 LiveOutcome RetroArchLink::send(const QByteArray &datagram)
 {
     if (const QString unsafe = UnsafeDatagramReason(datagram); !unsafe.isEmpty())
-        return failure(Kind::BadRequest, QStringLiteral("Quernwick did not send \"%1\" to RetroArch: %2.").arg(Shown(datagram), unsafe));
+        return failure(Kind::BadRequest, QStringLiteral("Quernwick did not send \"%1\" to RetroArch: %2.").arg(ShownAnswer(datagram), unsafe));
     // A datagram the system could not send is a lost one: the time-out follows.
     socket_->writeDatagram(datagram, *peer_, address_.port);
     return {};
@@ -231,7 +160,7 @@ LiveOutcome RetroArchLink::askAll(QList<Request> &requests, const std::function<
         const QByteArray &unfit = progress[i].unfit.isEmpty() ? unclaimed : progress[i].unfit;
         if (!unfit.isEmpty())
             return failure(Kind::NotUnderstood, QStringLiteral("RetroArch at %1 answered %2 with \"%3\", which Quernwick does not understand.")
-                                                    .arg(address_.toString(), name, Shown(unfit)));
+                                                    .arg(address_.toString(), name, ShownAnswer(unfit)));
         const QString waited = Seconds(timing_.answerMs * timing_.tries);
         if (answered_)
             return failure(Kind::LostConnection, QStringLiteral("RetroArch at %1 stopped answering: nothing came back to %2 within %3.")
@@ -288,31 +217,12 @@ LiveOutcome RetroArchLink::askAll(QList<Request> &requests, const std::function<
     }
 }
 
-std::optional<RetroArchLink::StatusSaid> RetroArchLink::readStatus(const QByteArray &answer)
-{
-    // GET_STATUS PLAYING super_nes,NAME,crc32=HEX; the name may hold commas and spaces.
-    static const QRegularExpression running(QStringLiteral("^GET_STATUS (PLAYING|PAUSED) ([^,]*),(.*),crc32=([0-9a-fA-F]+)$"));
-    const QString line = QString::fromUtf8(Body(answer, {}));
-    StatusSaid said;
-    said.contentless = line == u"GET_STATUS CONTENTLESS";
-    if (said.contentless)
-        return said;
-    const QRegularExpressionMatch match = running.match(line);
-    if (!match.hasMatch())
-        return std::nullopt;
-    said.game.playing = match.captured(1) == u"PLAYING";
-    said.game.system = match.captured(2);
-    said.game.contentName = match.captured(3);
-    said.game.crc32 = match.captured(4);
-    return said;
-}
-
 RetroArchLink::Request RetroArchLink::statusRequest()
 {
     return {QByteArrayLiteral("GET_STATUS"), [](const QByteArray &candidate) {
                 if (!candidate.startsWith("GET_STATUS "))
                     return AnswerFit::NotForIt;
-                return readStatus(candidate) ? AnswerFit::Good : AnswerFit::Malformed;
+                return ReadStatusAnswer(candidate) ? AnswerFit::Good : AnswerFit::Malformed;
             }};
 }
 
@@ -323,21 +233,21 @@ RetroArchLink::Request RetroArchLink::readRequest(MemoryAccess access, int offse
     return {std::move(command), [echo, count](const QByteArray &candidate) {
                 if (!candidate.startsWith(echo))
                     return AnswerFit::NotForIt;
-                const QByteArray body = Body(candidate, echo);
+                const QByteArray body = AnswerBody(candidate, echo);
                 return IsRefusal(body) || IsHexBytes(body, count) ? AnswerFit::Good : AnswerFit::Malformed;
             }};
 }
 
-LiveOutcome RetroArchLink::askStatus(StatusSaid &status)
+LiveOutcome RetroArchLink::askStatus(StatusAnswer &status)
 {
     QList<Request> requests{statusRequest()};
     if (LiveOutcome asked = askAll(requests); !asked.ok())
         return asked;
-    status = *readStatus(requests.front().answer);
+    status = *ReadStatusAnswer(requests.front().answer);
     return {};
 }
 
-LiveOutcome RetroArchLink::judgeSameGame(const StatusSaid &status) const
+LiveOutcome RetroArchLink::judgeSameGame(const StatusAnswer &status) const
 {
     if (status.contentless)
         return failure(Kind::NoGame, QStringLiteral("RetroArch at %1 no longer runs a game (GET_STATUS answered CONTENTLESS); nothing was read or written.")
@@ -350,7 +260,7 @@ LiveOutcome RetroArchLink::judgeSameGame(const StatusSaid &status) const
 
 LiveOutcome RetroArchLink::checkSameGame()
 {
-    StatusSaid status;
+    StatusAnswer status;
     if (LiveOutcome asked = askStatus(status); !asked.ok())
         return asked;
     if (LiveOutcome same = judgeSameGame(status); !same.ok())
@@ -361,14 +271,14 @@ LiveOutcome RetroArchLink::checkSameGame()
 
 LiveOutcome RetroArchLink::takeRead(const Request &read, int offset, QByteArray &bytes, QByteArray *refusal) const
 {
-    const QByteArray body = Body(read.answer, read.command.left(read.command.lastIndexOf(' ') + 1));
+    const QByteArray body = AnswerBody(read.answer, read.command.left(read.command.lastIndexOf(' ') + 1));
     if (IsRefusal(body)) {
         if (refusal) {
             *refusal = body;
             return {};
         }
         return failure(Kind::NotUnderstood, QStringLiteral("RetroArch at %1 refused %2 of work RAM at %3: it answered \"%4\".")
-                                                .arg(address_.toString(), CommandName(read.command), BusAddress(offset), Shown(read.answer)));
+                                                .arg(address_.toString(), CommandName(read.command), BusAddress(offset), ShownAnswer(read.answer)));
     }
     bytes = QByteArray::fromHex(body);
     return {};
@@ -404,9 +314,9 @@ LiveOutcome RetroArchLink::open(const QList<std::pair<int, int>> &ranges, QByteA
         for (const auto &[from, count] : batches->front())
             requests.append(readRequest(MemoryAccess::CoreRam, from, count));
     }
-    const auto said = [&] { return requests[1].answered ? readStatus(requests[1].answer) : std::nullopt; };
+    const auto said = [&] { return requests[1].answered ? ReadStatusAnswer(requests[1].answer) : std::nullopt; };
     LiveOutcome asked = askAll(requests, [&] {
-        const std::optional<StatusSaid> status = said();
+        const std::optional<StatusAnswer> status = said();
         return requests[0].answered && status && (status->contentless || status->game.system != u"super_nes");
     });
     if (!requests[0].answered)
@@ -416,7 +326,7 @@ LiveOutcome RetroArchLink::open(const QList<std::pair<int, int>> &ranges, QByteA
         return statusUnanswered(versionText);
     if (!asked.ok())
         return asked;
-    const StatusSaid status = *said();
+    const StatusAnswer status = *said();
     if (status.contentless)
         return failure(Kind::NoGame, QStringLiteral("RetroArch at %1 runs no game (GET_STATUS answered CONTENTLESS): load the game in RetroArch first.")
                                          .arg(address_.toString()));
@@ -439,7 +349,7 @@ LiveOutcome RetroArchLink::open(const QList<std::pair<int, int>> &ranges, QByteA
             return read;
         if (!refusal.isEmpty())
             return failure(Kind::NotUnderstood, QStringLiteral("RetroArch at %1 reads no work RAM of this core: READ_CORE_MEMORY answered \"%2\".")
-                                                    .arg(address_.toString(), Shown(refusal)));
+                                                    .arg(address_.toString(), ShownAnswer(refusal)));
     }
     game_ = status.game;
     game_.version = versionText;
@@ -454,7 +364,7 @@ LiveOutcome RetroArchLink::open(const QList<std::pair<int, int>> &ranges, QByteA
         *workRam = read;
         return {};
     }
-    StatusSaid seen;
+    StatusAnswer seen;
     return readRanges(ranges, *workRam, seen);
 }
 
@@ -482,7 +392,7 @@ LiveOutcome RetroArchLink::readWorkRam(const QList<std::pair<int, int>> &ranges,
 {
     if (!open_)
         return failure(Kind::BadRequest, QStringLiteral("The running game was read before RetroArch was asked what it runs."));
-    StatusSaid status;
+    StatusAnswer status;
     return readRanges(ranges, workRam, status);
 }
 
@@ -508,7 +418,7 @@ LiveOutcome RetroArchLink::takeReads(const QList<Request> &requests, qsizetype f
     return {};
 }
 
-LiveOutcome RetroArchLink::readRanges(const QList<std::pair<int, int>> &ranges, QByteArray &workRam, StatusSaid &status)
+LiveOutcome RetroArchLink::readRanges(const QList<std::pair<int, int>> &ranges, QByteArray &workRam, StatusAnswer &status)
 {
     const std::optional<QList<QList<std::pair<int, int>>>> batches = Batches(ranges);
     if (!batches)
@@ -523,11 +433,11 @@ LiveOutcome RetroArchLink::readRanges(const QList<std::pair<int, int>> &ranges, 
         for (const auto &[from, count] : batches->at(b))
             requests.append(readRequest(access_, from, count));
         const auto otherGame = [&] {
-            return b == 0 && requests[0].answered && !judgeSameGame(*readStatus(requests[0].answer)).ok();
+            return b == 0 && requests[0].answered && !judgeSameGame(*ReadStatusAnswer(requests[0].answer)).ok();
         };
         const LiveOutcome asked = askAll(requests, otherGame);
         if (b == 0 && requests[0].answered) {
-            status = *readStatus(requests[0].answer);
+            status = *ReadStatusAnswer(requests[0].answer);
             if (LiveOutcome same = judgeSameGame(status); !same.ok())
                 return same;
             game_.playing = status.game.playing;
@@ -549,7 +459,7 @@ LiveOutcome RetroArchLink::writeRun(int offset, const QByteArray &bytes, QList<i
     const Request write{command, [&](const QByteArray &candidate) {
                             if (!candidate.startsWith(echo))
                                 return AnswerFit::NotForIt;
-                            const QByteArray body = Body(candidate, echo);
+                            const QByteArray body = AnswerBody(candidate, echo);
                             return body == written || IsRefusal(body) ? AnswerFit::Good : AnswerFit::Malformed;
                         }};
     QByteArray readBack;
@@ -566,10 +476,10 @@ LiveOutcome RetroArchLink::writeRun(int offset, const QByteArray &bytes, QList<i
         requests.append(readRequest(access_, offset, int(bytes.size())));
         if (LiveOutcome asked = askAll(requests); !asked.ok())
             return asked;
-        if (access_ == MemoryAccess::CoreMemory && IsRefusal(Body(requests.front().answer, echo)))
+        if (access_ == MemoryAccess::CoreMemory && IsRefusal(AnswerBody(requests.front().answer, echo)))
             return failure(Kind::NotUnderstood, QStringLiteral("RetroArch at %1 refused %2 of work RAM at %3: it answered \"%4\".")
                                                     .arg(address_.toString(), CommandName(command), BusAddress(offset),
-                                                         Shown(requests.front().answer)));
+                                                         ShownAnswer(requests.front().answer)));
         if (LiveOutcome read = takeRead(requests.back(), offset, readBack); !read.ok())
             return read;
         if (readBack == bytes)
@@ -584,8 +494,8 @@ LiveOutcome RetroArchLink::writeRun(int offset, const QByteArray &bytes, QList<i
 
 LiveOutcome RetroArchLink::bringTo(bool playing, std::optional<bool> knownPlaying, const Look &look)
 {
-    const Look lookAtIt = look ? look : [this](StatusSaid &status) { return askStatus(status); };
-    StatusSaid status;
+    const Look lookAtIt = look ? look : [this](StatusAnswer &status) { return askStatus(status); };
+    StatusAnswer status;
     LiveOutcome asked;
     if (knownPlaying)
         status.game.playing = *knownPlaying;
@@ -624,8 +534,8 @@ LiveOutcome RetroArchLink::pauseAndRead(const QList<std::pair<int, int>> &ranges
     if (!open_)
         return failure(Kind::BadRequest, QStringLiteral("The running game was paused before RetroArch was asked what it runs."));
     // Each look at the game reads the ranges too, so the one that first shows it paused has them.
-    const Look look = [&](StatusSaid &status) { return readRanges(ranges, workRam, status); };
-    StatusSaid status;
+    const Look look = [&](StatusAnswer &status) { return readRanges(ranges, workRam, status); };
+    StatusAnswer status;
     if (LiveOutcome read = look(status); !read.ok())
         return read;
     wasPlaying = status.game.playing;

@@ -10,6 +10,7 @@
 // it never uses RetroArch's state commands.
 
 #include "live/RetroArchAddress.h"
+#include "live/RetroArchAnswers.h"
 #include "live/RetroArchCommand.h"
 
 #include <QByteArray>
@@ -29,15 +30,6 @@ class QUdpSocket;
 struct RetroArchTiming {
     int answerMs = 1000;  // for an answer, before a command is sent again; also for a pause to show
     int tries = 3;        // sends of a command that answers; writes of a run that reads back different
-};
-
-// What RetroArch said it runs, when last asked.
-struct RetroArchGame {
-    QString version;      // RetroArch's, "1.14.0"
-    QString system;       // "super_nes"
-    QString contentName;  // the game's file name without its extension
-    QString crc32;        // the content's CRC-32 in hex, as RetroArch gives it
-    bool playing = false; // PLAYING, not PAUSED
 };
 
 // How a call went, with what to tell the user when it did not.
@@ -128,18 +120,12 @@ private:
     // again at once, as has a time-out, up to the tries; an answer no check takes is ignored.
     // Done when every command is answered, or earlier when enough says so.
     LiveOutcome askAll(QList<Request> &requests, const std::function<bool()> &enough = {});
-    // What GET_STATUS said: no game, or the game and whether it plays (without the version).
-    struct StatusSaid {
-        bool contentless = false;
-        RetroArchGame game;
-    };
-    static std::optional<StatusSaid> readStatus(const QByteArray &answer);
     static Request statusRequest();
     // READ_CORE_RAM or READ_CORE_MEMORY of count bytes; its answer holds them or RetroArch's -1.
     static Request readRequest(MemoryAccess access, int offset, int count);
-    LiveOutcome askStatus(StatusSaid &status);
+    LiveOutcome askStatus(StatusAnswer &status);
     // NoGame or OtherGame unless the status is of the game open() found.
-    LiveOutcome judgeSameGame(const StatusSaid &status) const;
+    LiveOutcome judgeSameGame(const StatusAnswer &status) const;
     // NoGame or OtherGame unless RetroArch still runs what open() found; notes whether it plays.
     LiveOutcome checkSameGame();
     // The bytes of an answered read; RetroArch's -1 is left in refusal when one is given, and is
@@ -151,7 +137,7 @@ private:
     // Pauses or resumes the game with PAUSE_TOGGLE until a look says it is so; the game is looked
     // at first unless knownPlaying says how it is.
     // What the game is now; GET_STATUS, or GET_STATUS with reads.
-    using Look = std::function<LiveOutcome(StatusSaid &status)>;
+    using Look = std::function<LiveOutcome(StatusAnswer &status)>;
     LiveOutcome bringTo(bool playing, std::optional<bool> knownPlaying = std::nullopt, const Look &look = {});
     // BadRequest naming the first range that does not lie in work RAM.
     LiveOutcome badRanges(const QList<std::pair<int, int>> &ranges) const;
@@ -159,7 +145,7 @@ private:
     LiveOutcome takeReads(const QList<Request> &requests, qsizetype first, const QList<std::pair<int, int>> &pieces,
                           QByteArray &workRam) const;
     // readWorkRam's reads, with what GET_STATUS said beside the first of them.
-    LiveOutcome readRanges(const QList<std::pair<int, int>> &ranges, QByteArray &workRam, StatusSaid &status);
+    LiveOutcome readRanges(const QList<std::pair<int, int>> &ranges, QByteArray &workRam, StatusAnswer &status);
     LiveOutcome failure(LiveOutcome::Kind kind, const QString &message) const;
     // What it means that RetroArch answered VERSION and then not GET_STATUS: a version older
     // than any the link knows, or (most likely) a RetroArch that crashed on GET_STATUS.

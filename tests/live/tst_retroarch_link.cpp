@@ -9,6 +9,7 @@
 
 #include "document/SaveStateDocument.h"
 #include "game/FieldAccess.h"
+#include "live/RetroArchAnswers.h"
 #include "live/RetroArchLink.h"
 #include "tools/StateBuilder.h"
 
@@ -60,6 +61,10 @@ private slots:
 
     void address_data();
     void address();
+    void statusAnswer_data();
+    void statusAnswer();
+    void hexBytesAnswer_data();
+    void hexBytesAnswer();
     void guard_data();
     void guard();
 
@@ -171,6 +176,74 @@ void TestRetroArchLink::address()
     QVERIFY(again);
     QCOMPARE(again->host, host);
     QCOMPARE(again->port, port);
+}
+
+// GET_STATUS's answer, as RetroArch writes it and as it must not be taken.
+void TestRetroArchLink::statusAnswer_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<bool>("contentless");
+    QTest::addColumn<bool>("playing");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("crc32");
+
+    QTest::newRow("playing") << QByteArray("GET_STATUS PLAYING super_nes,game,crc32=b248ebbe\n") << true << false << true << "game"
+                             << "b248ebbe";
+    QTest::newRow("paused, a name with commas") << QByteArray("GET_STATUS PAUSED super_nes,Secret of Mana, The (USA),crc32=D0176B24")
+                                                << true << false << false << "Secret of Mana, The (USA)" << "D0176B24";
+    QTest::newRow("the last crc32 counts") << QByteArray("GET_STATUS PLAYING super_nes,a,crc32=1,crc32=2") << true << false << true
+                                           << "a,crc32=1" << "2";
+    QTest::newRow("no game") << QByteArray("GET_STATUS CONTENTLESS\n") << true << true << false << "" << "";
+    QTest::newRow("no CRC32") << QByteArray("GET_STATUS PLAYING super_nes,game") << false << false << false << "" << "";
+    QTest::newRow("CRC32 not hex") << QByteArray("GET_STATUS PLAYING super_nes,game,crc32=b248ebbg") << false << false << false << ""
+                                   << "";
+    QTest::newRow("another state") << QByteArray("GET_STATUS RUNNING super_nes,game,crc32=1") << false << false << false << "" << "";
+    QTest::newRow("cut short") << QByteArray("GET_STATUS PLAY") << false << false << false << "" << "";
+}
+
+void TestRetroArchLink::statusAnswer()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, read);
+    QFETCH(bool, contentless);
+    QFETCH(bool, playing);
+    QFETCH(QString, name);
+    QFETCH(QString, crc32);
+    const std::optional<StatusAnswer> status = ReadStatusAnswer(answer);
+    QCOMPARE(status.has_value(), read);
+    if (!status)
+        return;
+    QCOMPARE(status->contentless, contentless);
+    QCOMPARE(status->game.playing, playing);
+    QCOMPARE(status->game.system, contentless ? QString() : QStringLiteral("super_nes"));
+    QCOMPARE(status->game.contentName, name);
+    QCOMPARE(status->game.crc32, crc32);
+}
+
+// A read's bytes, after the echo: exactly as many as asked for, two hex digits each, one space
+// between.
+void TestRetroArchLink::hexBytesAnswer_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("three") << QByteArray("0A 1b FF") << 3 << true;
+    QTest::newRow("one") << QByteArray("00") << 1 << true;
+    QTest::newRow("one short") << QByteArray("0A 1B") << 3 << false;
+    QTest::newRow("one long") << QByteArray("0A 1B FF 5A") << 3 << false;
+    QTest::newRow("a space after") << QByteArray("0A 1B FF ") << 3 << false;
+    QTest::newRow("no space between") << QByteArray("0A1B FF") << 3 << false;
+    QTest::newRow("not hex") << QByteArray("0A 1G FF") << 3 << false;
+    QTest::newRow("none asked") << QByteArray() << 0 << false;
+}
+
+void TestRetroArchLink::hexBytesAnswer()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, count);
+    QFETCH(bool, taken);
+    QCOMPARE(IsHexBytes(body, count), taken);
 }
 
 void TestRetroArchLink::guard_data()
