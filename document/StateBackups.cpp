@@ -76,13 +76,6 @@ QByteArray ReadAll(const QString &path, QString *reason)
     return bytes;
 }
 
-// Whether anything, a dangling link too, has that name.
-bool Taken(const QString &path)
-{
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(FileSystemPath(path), error));
-}
-
 // Written out and on the disk, as QSaveFile leaves a file it commits.
 bool Flushed(QFileDevice &file)
 {
@@ -142,7 +135,7 @@ std::optional<QString> WriteCopy(const QDir &folder, const QString &path, const 
         const QString name = folder.filePath(StateBackups::BackupName(path, now, number));
         QFile claim(name);
         if (!claim.open(QIODevice::NewOnly)) {
-            if (Taken(name))
+            if (IsNameTaken(name))
                 continue;
             if (reason)
                 *reason = claim.errorString();

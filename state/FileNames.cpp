@@ -1,5 +1,7 @@
 #include "state/FileNames.h"
 
+#include <system_error>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
@@ -88,6 +90,12 @@ QString ReadablePath(const QString &path)
         path, [&readable](QStringView text) { readable += text; },
         [&readable](char byte) { readable += QStringLiteral("\\x") + QString::number(quint8(byte), 16).toUpper(); });
     return readable;
+}
+
+bool IsNameTaken(const QString &path)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(FileSystemPath(path), error));
 }
 
 bool OpenExistingFile(QFile &file, const QString &path, QIODevice::OpenMode mode, QString *reason)

@@ -20,6 +20,8 @@ QByteArray PathBytes(const QString &path);
 std::filesystem::path FileSystemPath(const QString &path);
 // The name for messages and for names made from it: each byte that is no UTF-8 as \xFF.
 QString ReadablePath(const QString &path);
+// Whether anything, a dangling link too, has that name.
+bool IsNameTaken(const QString &path);
 
 // Opens the existing file at path by its bytes (ReadOnly or ReadWrite, never made); on failure,
 // reason says why in the system's words.
