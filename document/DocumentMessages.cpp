@@ -46,6 +46,18 @@ QString ChangedBack(const QString &putBack)
                           "unsaved; the others are in the game.").arg(putBack);
 }
 
+QString CantBeRead()
+{
+    return QStringLiteral("It can't be read.");
+}
+
+std::optional<QString> NoGameSaveToWriteOver(const GameSaveFile &file)
+{
+    if (!file.problem || IsBlankBattery(file.bytes))
+        return std::nullopt;
+    return file.problem->kind == StateProblem::Kind::Unreadable ? CantBeRead() : file.problem->message;
+}
+
 QString NotTheSameKind(const QString &fileName, const QString &openKind, const QString &what,
                        const QString &lineBreak)
 {

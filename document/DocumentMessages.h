@@ -3,6 +3,7 @@
 // Where a message has more than one line, the caller says what joins them: the window's boxes
 // keep the lines, a command line puts them on one.
 
+#include "state/GameSave.h"
 #include "state/StateBuffer.h"
 
 #include <QString>
@@ -26,6 +27,11 @@ QString WriteFailed(const QString &detail, const QString &lineBreak);
 // A running game put back values written to it; put back names them with the game's values
 // ("the game put back gold: 777").
 QString ChangedBack(const QString &putBack);
+// A file a save would go over that can't be read.
+QString CantBeRead();
+// Why a save of the game can't go over the file read as one; none when the file is a save of the
+// game or a battery never written.
+std::optional<QString> NoGameSaveToWriteOver(const GameSaveFile &file);
 // Save As: the chosen file is no state of the open one's emulator and kind; what says what it is.
 QString NotTheSameKind(const QString &fileName, const QString &openKind, const QString &what,
                        const QString &lineBreak);

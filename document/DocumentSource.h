@@ -91,5 +91,8 @@ std::unique_ptr<DocumentSource> SnapshotFileSource(const QString &path);
 // The game running in RetroArch, reached through the link, which must be open; its first read is
 // the one made as the link opened.
 std::unique_ptr<DocumentSource> RunningGameSource(std::unique_ptr<RetroArchLink> link, StateBuffer firstRead);
+// What a running game that could not be opened or read means for a load: Unreadable when
+// RetroArch does not answer or the connection is lost, else Unsupported; the message says why.
+LoadOutcome RefusedLoad(const LiveOutcome &failed);
 // Slot (0 to 3) of the game's battery save in the file.
 std::unique_ptr<DocumentSource> GameSaveSlotSource(const QString &path, int slot);

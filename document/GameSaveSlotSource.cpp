@@ -4,6 +4,7 @@
 // rewriting it; Save As writes the whole file, with the edited slot, under a new name or over
 // another save of the game.
 
+#include "document/DocumentMessages.h"
 #include "document/DocumentSource.h"
 
 #include "state/GameSave.h"
@@ -55,12 +56,7 @@ public:
 
     std::optional<QString> refusesTarget(const StateBuffer &, const QString &target) const override
     {
-        // Another save of the game, or a battery never written.
-        const GameSaveFile file = ReadGameSaveFile(target);
-        if (!file.problem || IsBlankBattery(file.bytes))
-            return std::nullopt;
-        return file.problem->kind == StateProblem::Kind::Unreadable ? QStringLiteral("It can't be read.")
-                                                                     : file.problem->message;
+        return DocumentMessages::NoGameSaveToWriteOver(ReadGameSaveFile(target));
     }
 
     bool isRewrittenAndWhole(const std::optional<FileTime> &since) const override

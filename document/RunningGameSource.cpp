@@ -74,10 +74,7 @@ public:
         const LiveOutcome read = ReadRunningGame(*link_, state);
         if (read.ok())
             return state;
-        using Kind = LiveOutcome::Kind;
-        const bool unreadable = read.kind == Kind::NoAnswer || read.kind == Kind::LostConnection;
-        return LoadOutcome{unreadable ? LoadOutcome::Result::Unreadable : LoadOutcome::Result::Unsupported,
-                           read.message};
+        return RefusedLoad(read);
     }
 
     // The values edited between the two states, put onto the game as it is.
@@ -200,6 +197,13 @@ ValuesWrite RunningGame::writeValues(const ValueEdits &edits)
 }
 
 }  // namespace
+
+LoadOutcome RefusedLoad(const LiveOutcome &failed)
+{
+    using Kind = LiveOutcome::Kind;
+    const bool unreadable = failed.kind == Kind::NoAnswer || failed.kind == Kind::LostConnection;
+    return {unreadable ? LoadOutcome::Result::Unreadable : LoadOutcome::Result::Unsupported, failed.message};
+}
 
 std::unique_ptr<DocumentSource> RunningGameSource(std::unique_ptr<RetroArchLink> link, StateBuffer firstRead)
 {

@@ -1,5 +1,6 @@
 #include "document/SaveStateDocument.h"
 
+#include "document/DocumentMessages.h"
 #include "document/SaveLock.h"
 
 #include "game/FieldAccess.h"
@@ -8,8 +9,6 @@
 #include "state/GameSave.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 #include <variant>
 
 namespace {
@@ -43,13 +42,6 @@ StateBuffer Written(const StateBuffer &state, const PartyModel &saved, const Par
     for (const PartOfState part : changed)
         party.writePart(written, part);
     return written;
-}
-
-// Whether anything, a dangling link too, has that name.
-bool Exists(const QString &path)
-{
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(FileSystemPath(path), error));
 }
 
 QString ChangedMeanwhile()
@@ -107,11 +99,8 @@ LoadOutcome SaveStateDocument::openRunningGame(const RetroArchAddress &address, 
         const BusyWhile busy(busy_);
         opened = OpenRunningGame(*link, firstRead);
     }
-    if (!opened.ok()) {
-        using Kind = LiveOutcome::Kind;
-        const bool unreadable = opened.kind == Kind::NoAnswer || opened.kind == Kind::LostConnection;
-        return {unreadable ? LoadOutcome::Result::Unreadable : LoadOutcome::Result::Unsupported, opened.message};
-    }
+    if (!opened.ok())
+        return RefusedLoad(opened);
     return load(RunningGameSource(std::move(link), std::move(firstRead)));
 }
 
@@ -261,7 +250,7 @@ SaveOutcome SaveStateDocument::saveAs(const QString &target, SaveQuestions &ques
         return {SaveOutcome::Result::Busy, {}};
     // A state goes over another file only where its own emulator will look for one of its kind;
     // asked again right before the write, after every question. A new name is a new file.
-    if (Exists(target)) {
+    if (IsNameTaken(target)) {
         if (std::optional<QString> what = source_->refusesTarget(*state_, target))
             return {SaveOutcome::Result::OtherKind, *what};
     }
@@ -285,7 +274,7 @@ std::optional<SaveOutcome> SaveStateDocument::refusal(const QString &target, con
     using Result = SaveOutcome::Result;
     if (expected.isNew) {
         // Made by someone else since the name was chosen: it is theirs.
-        if (Exists(target))
+        if (IsNameTaken(target))
             return SaveOutcome{Result::WriteFailed, QStringLiteral("A file of that name was made meanwhile.  Nothing "
                                                                    "was written.")};
     } else {
@@ -315,7 +304,7 @@ SaveOutcome SaveStateDocument::write(const QString &target, bool sameFile, SaveQ
         return {Result::Busy, {}};
     const BusyWhile busy(busy_);
 
-    WriteTarget expected{sameFile, !sameFile && !Exists(target), {}};
+    WriteTarget expected{sameFile, !sameFile && !IsNameTaken(target), {}};
     const std::optional<FileTime> time = FileAge(target);
     if (sameFile && !time)
         return {Result::Vanished, {}};
@@ -337,27 +326,43 @@ SaveOutcome SaveStateDocument::write(const QString &target, bool sameFile, SaveQ
     std::optional<StateBackups::Copy> copy;
     if (!expected.isNew && source_->abilities().keepsBackups && !backUp(target, questions, copy))
         return {Result::Declined, {}};
+    SaveLock lock;
+    std::optional<StateBuffer> now;
+    const SaveOutcome outcome = writeUnderLock(lock, target, expected, copy, [&] {
+        SourceWrite result = source_->write(*state_, written, target);
+        now = std::move(result.now);
+        return result.outcome;
+    });
+    if (outcome.result != Result::Saved)
+        return outcome;
+    path_ = source_->path();
+    take(std::move(*now), FileAge(target));
+    return outcome;
+}
+
+SaveOutcome SaveStateDocument::writeUnderLock(SaveLock &lock, const QString &target, const WriteTarget &expected,
+                                              const std::optional<StateBackups::Copy> &copy,
+                                              const std::function<SaveOutcome()> &writeFile)
+{
     // From the last check to the rename, no other save of the file: one waiting meanwhile sees
     // this one's write when its turn comes. Every check again, after the last question.
-    SaveLock lock;
     QString reason;
-    std::optional<SaveOutcome> refused;
+    SaveOutcome outcome;
     if (!lock.lock(backups_.folder(), target, &reason))
-        refused = SaveOutcome{Result::WriteFailed, reason};
+        outcome = {SaveOutcome::Result::WriteFailed, reason};
+    else if (std::optional<SaveOutcome> refused = refusal(target, expected))
+        outcome = *refused;
     else
-        refused = refusal(target, expected);
-    SourceWrite result = refused ? SourceWrite{*refused, std::nullopt} : source_->write(*state_, written, target);
-    if (result.outcome.result != Result::Saved) {
+        outcome = writeFile();
+    if (outcome.result != SaveOutcome::Result::Saved) {
         if (copy)
             backups_.discard(*copy);
-        return result.outcome;
+        return outcome;
     }
     if (copy)
         backups_.keep(*copy);
     backups_.noteWritten(target);
-    path_ = source_->path();
-    take(std::move(*result.now), FileAge(target));
-    return result.outcome;
+    return outcome;
 }
 
 SaveOutcome SaveStateDocument::saveIntoGameSave(const QString &target, int slot, SaveQuestions &questions,
@@ -374,16 +379,13 @@ SaveOutcome SaveStateDocument::saveIntoGameSave(const QString &target, int slot,
     // as read, which nobody may have written by the time it is written.
     StateFormat layer = GameSaveFormat();
     const std::optional<FileTime> time = FileAge(target);
-    if (!time && Exists(target))
-        return {Result::OtherKind, QStringLiteral("It can't be read.")};
+    if (!time && IsNameTaken(target))
+        return {Result::OtherKind, DocumentMessages::CantBeRead()};
     const WriteTarget expected{true, !time.has_value(), time.value_or(FileTime())};
     if (time) {
         const GameSaveFile file = ReadGameSaveFile(target);
-        if (file.problem && !IsBlankBattery(file.bytes)) {
-            return {Result::OtherKind, file.problem->kind == StateProblem::Kind::Unreadable
-                                           ? QStringLiteral("It can't be read.")
-                                           : file.problem->message};
-        }
+        if (std::optional<QString> why = DocumentMessages::NoGameSaveToWriteOver(file))
+            return {Result::OtherKind, *why};
         if (!file.problem)
             save = file.bytes;
         layer = file.format;
@@ -397,23 +399,12 @@ SaveOutcome SaveStateDocument::saveIntoGameSave(const QString &target, int slot,
     if (!expected.isNew && !backUp(target, questions, copy))
         return {Result::Declined, {}};
     SaveLock lock;
-    std::optional<SaveOutcome> refused;
-    if (!lock.lock(backups_.folder(), target, &reason))
-        refused = SaveOutcome{Result::WriteFailed, reason};
-    else
-        refused = refusal(target, expected);
-    reason.clear();
-    if (!refused && !WriteGameSaveFile(target, save, layer, &reason))
-        refused = SaveOutcome{Result::WriteFailed, reason};
-    if (refused) {
-        if (copy)
-            backups_.discard(*copy);
-        return *refused;
-    }
-    if (copy)
-        backups_.keep(*copy);
-    backups_.noteWritten(target);
-    return {Result::Saved, {}};
+    return writeUnderLock(lock, target, expected, copy, [&] {
+        QString why;
+        if (!WriteGameSaveFile(target, save, layer, &why))
+            return SaveOutcome{Result::WriteFailed, why};
+        return SaveOutcome{Result::Saved, {}};
+    });
 }
 
 bool SaveStateDocument::isRewrittenAndWhole() const

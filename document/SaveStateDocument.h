@@ -16,8 +16,11 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
+
+class SaveLock;
 
 // What a save asks of the one who started it, in this order.
 class SaveQuestions {
@@ -30,11 +33,11 @@ public:
     virtual bool saveWithoutBackup(const QString &reason) = 0;
 };
 
-// What a save writes of the party into the state.
 // What moved the party shown: the user (an edit, undo, a load or a save), or the running game,
 // read again as it plays.
 enum class PartyMove : std::uint8_t { ByUser, ByGame };
 
+// What a save writes of the party into the state.
 enum class PartyWrites : std::uint8_t {
     // Every value the window's pages show, as they show it and in the order the window has
     // always saved them, and any other value edited since the last read or save.
@@ -148,6 +151,12 @@ private:
     };
     // Why the write must not go ahead now; none when every check passes.
     std::optional<SaveOutcome> refusal(const QString &target, const WriteTarget &expected) const;
+    // Takes the lock, checks the target again and, when every check passes, writes it; the copy
+    // is kept once the file is written, else dropped. The caller holds the lock until it has
+    // taken the file's new time.
+    SaveOutcome writeUnderLock(SaveLock &lock, const QString &target, const WriteTarget &expected,
+                               const std::optional<StateBackups::Copy> &copy,
+                               const std::function<SaveOutcome()> &writeFile);
     // Copies the file before it is overwritten unless that is done; false when the user declined
     // to save without a copy.
     bool backUp(const QString &target, SaveQuestions &questions, std::optional<StateBackups::Copy> &copy);

@@ -52,7 +52,7 @@ public:
         const StateReading reading = ReadSaveState(target);
         if (!reading.state) {
             if (reading.problem.kind == StateProblem::Kind::Unreadable)
-                return QStringLiteral("It can't be read.");
+                return DocumentMessages::CantBeRead();
             return reading.problem.message;
         }
         const StateFormat &found = reading.state->format;
