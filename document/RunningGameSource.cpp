@@ -101,9 +101,6 @@ private:
 ValuesWrite RunningGame::writeValues(const ValueEdits &edits)
 {
     using Result = SaveOutcome::Result;
-    std::vector<const PartyValue *> edited;
-    for (const ValueEdit &edit : edits)
-        edited.push_back(edit.value);
     const auto failed = [&](const QString &why, const std::set<const PartyValue *> &in, std::optional<StateBuffer> now,
                             bool stillPaused) {
         std::vector<const PartyValue *> wentIn, notIn;
@@ -147,8 +144,9 @@ ValuesWrite RunningGame::writeValues(const ValueEdits &edits)
     const LiveOutcome write = link_->writeChangedBytes(BytesOf(current), BytesOf(written), writtenBelow);
     // A value went in when every byte of its part that changed was written and read back.
     std::set<const PartyValue *> in;
-    std::vector<const PartyValue *> changed;
-    for (const PartyValue *value : edited) {
+    std::set<const PartyValue *> changed;
+    for (const ValueEdit &edit : edits) {
+        const PartyValue *value = edit.value;
         const std::vector<int> bytes = BytesOfValue(*value, current, target);
         const bool reached = bytes.empty() || bytes.back() < writtenBelow;
         const bool readBack = std::none_of(bytes.begin(), bytes.end(), [&](int offset) {
@@ -157,7 +155,7 @@ ValuesWrite RunningGame::writeValues(const ValueEdits &edits)
         if (reached && readBack)
             in.insert(value);
         if (!bytes.empty())
-            changed.push_back(value);
+            changed.insert(value);
     }
     const bool playsOn = resumed();
     if (!write.ok() && write.kind != LiveOutcome::Kind::ChangedBack) {
@@ -180,16 +178,13 @@ ValuesWrite RunningGame::writeValues(const ValueEdits &edits)
     }
     const PartyModel after = PartyModel::Read(now);
     ValueEdits putBack;
-    ValueEdits unsaved;
     for (const ValueEdit &edit : edits) {
-        const bool wasWritten = std::find(changed.begin(), changed.end(), edit.value) != changed.end();
-        if (!in.count(edit.value) || (wasWritten && edit.value->get(after) != edit.value->get(target))) {
+        const bool wasWritten = changed.count(edit.value) != 0;
+        if (!in.count(edit.value) || (wasWritten && edit.value->get(after) != edit.value->get(target)))
             putBack.push_back(edit);
-            unsaved.push_back(edit);
-        }
     }
     if (!putBack.empty())
-        return {{Result::ChangedBack, QStringLiteral("the game put back ") + NamedValues(putBack, after)}, now, unsaved};
+        return {{Result::ChangedBack, QStringLiteral("the game put back ") + NamedValues(putBack, after)}, now, putBack};
     if (!playsOn)
         return {{Result::Saved, QStringLiteral("Everything was written, but RetroArch did not resume the game: resume it in RetroArch.")},
                 now, {}};
