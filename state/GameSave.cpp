@@ -54,6 +54,12 @@ constexpr std::int32_t ControllerBindings = 0x00D9;
 // Where the load leaves the word it reads last: the slot's checksum.
 constexpr std::int32_t LoadedChecksumAddress = 0xA23C;
 
+// Where copy of slot (0 to 3) starts in the file.
+std::size_t SlotCopyOffset(int slot, SlotCopy copy)
+{
+    return std::size_t(slot) * SlotDistance + (copy == SlotCopy::Backup ? BackupDistance : 0);
+}
+
 using Copy = std::span<std::uint8_t>;
 
 Copy CopyOf(std::vector<std::uint8_t> &save, int slot, SlotCopy which)
@@ -123,11 +129,6 @@ std::vector<std::uint8_t> TakenBytes(const std::vector<std::uint8_t> &save, int 
 
 }  // namespace
 
-std::size_t SlotCopyOffset(int slot, SlotCopy copy)
-{
-    return std::size_t(slot) * SlotDistance + (copy == SlotCopy::Backup ? BackupDistance : 0);
-}
-
 std::uint16_t SlotChecksum(StateBytes copy)
 {
     std::uint16_t sum = 0;
@@ -183,18 +184,13 @@ StateFormat GameSaveFormat()
     return format;
 }
 
-StateFormat GameSaveSlotFormat(int slot)
-{
-    StateFormat format = GameSaveFormat();
-    format.variant = QStringLiteral("slot %1").arg(slot + 1);
-    return format;
-}
-
 StateBuffer UnpackSlot(StateBytes save, int slot)
 {
     StateBuffer workRam(SlotWorkRamSize + GameSaveSize);
     std::copy(save.begin(), save.end(), workRam.bytes.begin() + SlotWorkRamSize);
-    workRam.format = GameSaveSlotFormat(slot);
+    // Described as "Secret of Mana save, slot 2".
+    workRam.format = GameSaveFormat();
+    workRam.format.variant = QStringLiteral("slot %1").arg(slot + 1);
     workRam.wram = {0, SlotWorkRamSize};
     const StateBytes copy = CopyOf(save, slot, TakenCopy(save, slot).value_or(SlotCopy::Primary));
     for (const CopiedRange &range : CopiedRanges) {

@@ -25,8 +25,6 @@ inline constexpr std::size_t LastLoadedSlotOffset = 0x1FFF;
 
 enum class SlotCopy : std::uint8_t { Primary, Backup };
 
-// Where copy of slot (0 to 3) starts in the file.
-std::size_t SlotCopyOffset(int slot, SlotCopy copy);
 // The game's checksum of one copy: the 16-bit sum of its bytes 0x003 to 0x2BA.
 std::uint16_t SlotChecksum(StateBytes copy);
 // Whether the copy passes the game's check: both signatures and the checksum.
@@ -44,8 +42,6 @@ std::optional<int> LastLoadedSlot(StateBytes save);
 
 // The whole file as it is described and kept: "Secret of Mana save", plain.
 StateFormat GameSaveFormat();
-// How a slot's state is described: "Secret of Mana save, slot 2" (slot counted from 1).
-StateFormat GameSaveSlotFormat(int slot);
 
 // A slot as a state: its taken copy unpacked into zeroed work RAM as the game's load does, the
 // nibble block included (what the game then recomputes, the characters' maxima and stats, is left
