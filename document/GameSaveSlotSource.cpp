@@ -21,7 +21,7 @@ public:
     QString path() const override { return path_; }
     QString title() const override
     {
-        return QStringLiteral("%1, slot %2").arg(QFileInfo(path_).fileName()).arg(slot_ + 1);
+        return QStringLiteral("%1, slot %2").arg(ReadablePath(QFileInfo(path_).fileName())).arg(slot_ + 1);
     }
     QString subject() const override { return path_; }
     QString describe(const StateBuffer &state) const override { return state.format.describe(); }

@@ -1,5 +1,6 @@
 #include "state/GameSave.h"
 
+#include "state/FileNames.h"
 #include "state/ZSTproc.h"
 #include "state/ZlibLayers.h"
 
@@ -339,8 +340,8 @@ GameSaveFile ReadGameSaveFile(const QString &path)
 
 bool HasGameSaveForm(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenExistingFile(file, path, QIODevice::ReadOnly))
         return false;
     const QByteArray head = file.read(20);
     const StateBytes bytes(reinterpret_cast<const std::uint8_t *>(head.constData()), std::size_t(head.size()));
