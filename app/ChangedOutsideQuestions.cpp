@@ -1,6 +1,13 @@
 #include "app/ChangedOutsideQuestions.h"
 
+#include "document/SaveStateDocument.h"
+#include "state/StateFormat.h"
 #include "support/Dialogs.h"
+
+ChangedFile ChangedFileOf(const SaveStateDocument &document)
+{
+    return document.state().format.family == StateFamily::GameSave ? ChangedFile::GameSave : ChangedFile::SaveState;
+}
 
 bool ReloadLosingEdits(QWidget *window, ChangedFile file)
 {

@@ -6,9 +6,12 @@
 #include <cstdint>
 
 class QWidget;
+class SaveStateDocument;
 
 // What the changed file is: an emulator's save state, or the game's own battery save.
 enum class ChangedFile : std::uint8_t { SaveState, GameSave };
+// What the open document's file is: a slot of the game's save, or a save state.
+ChangedFile ChangedFileOf(const SaveStateDocument &document);
 
 // The file changed outside while the window holds unsaved edits: one question says both. True
 // to read the file again, losing the edits ("Reload (lose my changes)"); false keeps them.

@@ -215,10 +215,15 @@ void TfmMain::mFileOpenClick()
 {
     if (Document.isBusy())
         return;
-    if (!DefaultPath.isEmpty() && OpenDialog1.initialDir.isEmpty())
-        OpenDialog1.initialDir = DefaultPath;
-    if (OpenDialog1.execute(this))
+    if (ChooseFile(OpenDialog1))
         openFile(OpenDialog1.fileName);
+}
+
+bool TfmMain::ChooseFile(TFileDialog &dialog)
+{
+    if (!DefaultPath.isEmpty() && dialog.initialDir.isEmpty())
+        dialog.initialDir = DefaultPath;
+    return dialog.execute(this);
 }
 
 void TfmMain::openFile(const QString &path)
@@ -442,7 +447,7 @@ bool TfmMain::save()
         if (const std::optional<QString> notice = HardcoreModeNoticeOnce())
             MessageBox::show(this, MessageBox::Kind::Information, *notice, MessageBox::Buttons::Ok);
     }
-    WindowSaveQuestions questions(this, OpenSlot ? ChangedFile::GameSave : ChangedFile::SaveState,
+    WindowSaveQuestions questions(this, ChangedFileOf(Document),
                                   Document.isModified());
     const std::size_t edits = Document.edits().size();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -475,11 +480,9 @@ bool TfmMain::saveAs()
     CommitPendingEdit();
     if (!CheckNames())
         return false;
-    if (!DefaultPath.isEmpty() && SaveDialog1.initialDir.isEmpty())
-        SaveDialog1.initialDir = DefaultPath;
-    if (!SaveDialog1.execute(this))
+    if (!ChooseFile(SaveDialog1))
         return false;
-    WindowSaveQuestions questions(this, OpenSlot ? ChangedFile::GameSave : ChangedFile::SaveState, false);
+    WindowSaveQuestions questions(this, ChangedFileOf(Document), false);
     const SaveOutcome saved = Document.saveAs(SaveDialog1.fileName, questions, PartyWrites::AsTheWindowSaves);
     // The document now lives in the chosen file: the caption names it, and the watch looks at it.
     if (saved.result == SaveOutcome::Result::Saved)
@@ -529,9 +532,7 @@ bool TfmMain::saveIntoGameSave()
     CommitPendingEdit();
     if (!CheckNames())
         return false;
-    if (!DefaultPath.isEmpty() && GameSaveDialog.initialDir.isEmpty())
-        GameSaveDialog.initialDir = DefaultPath;
-    if (!GameSaveDialog.execute(this))
+    if (!ChooseFile(GameSaveDialog))
         return false;
     const QString target = GameSaveDialog.fileName;
     const auto refuse = [this, &target](const QString &why) {

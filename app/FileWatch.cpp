@@ -2,7 +2,7 @@
 
 #include "app/ChangedOutsideQuestions.h"
 #include "document/SaveStateDocument.h"
-#include "state/StateFormat.h"
+#include "game/PartyModel.h"
 #include "support/Dialogs.h"
 
 #include <QGuiApplication>
@@ -60,15 +60,15 @@ void FileWatch::check()
 
     Timer1->stop();
     // With edits: one question about both, the edits kept unless chosen otherwise.
-    const bool gameSave = document_.state().format.family == StateFamily::GameSave;
+    const ChangedFile file = ChangedFileOf(document_);
     const bool edited = document_.isModified();
     const bool reload =
-        edited ? ReloadLosingEdits(window_, gameSave ? ChangedFile::GameSave : ChangedFile::SaveState)
+        edited ? ReloadLosingEdits(window_, file)
                : MessageBox::show(window_, MessageBox::Kind::Information,
                                   QStringLiteral("This %1 has changed since it was last loaded.  It is possible that "
                                                  "the data on these screens may no longer be current.  Do you wish "
                                                  "to load the new data?")
-                                      .arg(gameSave ? "save file of the game" : "Save-State file"),
+                                      .arg(file == ChangedFile::GameSave ? "save file of the game" : "Save-State file"),
                                   MessageBox::Buttons::YesNo)
                      == MessageBox::Answer::Yes;
     // The user may have left the program while the question was open.

@@ -10,7 +10,6 @@
 // program with edits not saved and a game that changed meanwhile, the question says so and what
 // each answer does. A game that stops answering is told once; the values shown stay.
 
-#include "game/PartyModel.h"
 #include "state/StateFile.h"
 
 #include <QObject>

@@ -180,6 +180,8 @@ private:
     // Opens a slot of the game's battery save at path (absolute, native) chosen in the chooser,
     // which comes with the slot given chosen, or the one the game loaded last.
     void OpenGameSave(const QString &path, std::optional<int> chosen);
+    // Runs the file dialog, which starts in the default folder until it has been elsewhere.
+    bool ChooseFile(TFileDialog &dialog);
     bool FinishSave(const SaveOutcome &saved, const QString &target);
     void EnableDocumentCommands(bool enabled);
     void SetCaption(const QString &caption);

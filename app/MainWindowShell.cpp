@@ -98,7 +98,6 @@ TfmMain::TfmMain(QWidget *parent) : QMainWindow(parent)
     GameSaveDialog.title = "Save Party Into Game Save";
     GameSaveDialog.filter = "Secret of Mana saves|*.srm|All Files|*";
     GameSaveDialog.defaultExt = "srm";
-    GameSaveDialog.fileMustExist = false;
     GameSaveDialog.overwritePrompt = false;
 
     Watch = new FileWatch(Document, this, [this] { return mFileReload->isEnabled() && !QuestionInFlight(); });

@@ -30,12 +30,20 @@ QString RetroArchOptionHelp()
         .trimmed();
 }
 
+namespace {
+
+// Whether the word after a bare --retroarch is its address: HOST:PORT with both parts, HOST of
+// letters, digits, dots, hyphens and underscores or an IPv6 address in brackets, PORT of digits,
+// and no file of that name here. A state file is never named so, and an edit (NAME=VALUE) has
+// an equals sign no address has.
 bool IsSpacedRetroArchAddress(const QString &word)
 {
     // A port out of range is the address's own mistake, told as such.
     static const QRegularExpression form(QStringLiteral("^([A-Za-z0-9._-]+|\\[[^]\\s=]+\\]):[0-9]+$"));
     return form.match(word).hasMatch() && !QFileInfo::exists(word);
 }
+
+}  // namespace
 
 void JoinRetroArchAddress(int &argc, char **argv)
 {

@@ -11,11 +11,6 @@ QCommandLineOption RetroArchOption(const QString &does);
 // What --help says of it: what to turn on in RetroArch, and the port's risk.
 QString RetroArchOptionHelp();
 
-// Whether the word after a bare --retroarch is its address: HOST:PORT with both parts, HOST of
-// letters, digits, dots, hyphens and underscores or an IPv6 address in brackets, PORT of digits,
-// and no file of that name here. A state file is never named so, and an edit (NAME=VALUE) has
-// an equals sign no address has.
-bool IsSpacedRetroArchAddress(const QString &word);
 // Makes "--retroarch HOST:PORT" the "--retroarch=HOST:PORT" the parser takes, where the word
 // after it is an address; leaves everything else, and everything after "--", as it is. argv
 // then points at words kept for the rest of the run.

@@ -21,7 +21,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <cstdio>
 #include <optional>
 
 namespace {
@@ -187,8 +186,7 @@ int main(int argc, char *argv[])
             return ReportRefusal(argv[0], files.first(), NoSuchSlot(*slotNumber));
     }
     const auto print = [&argv](const QString &text) {
-        const QByteArray bytes = text.toUtf8();
-        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+        PrintToStandardOutput(text);
         return FinishStandardOutput(argv[0]) ? 0 : RefusedStatus;
     };
 

@@ -17,9 +17,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <algorithm>
-#include <cstdio>
 
+#include <algorithm>
 #include <optional>
 #include <variant>
 
@@ -102,12 +101,6 @@ std::optional<Edit> Split(const QString &text)
     return Edit{text, text.left(equals), text.mid(equals + 1)};
 }
 
-void Print(const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
-}
-
 // The slot an edit of the game's save changes: the one given, or, when none is, the only one
 // that holds a saved game; why not, when there is no such slot.
 std::variant<int, QString> SlotToEdit(StateBytes save, std::optional<int> given)
@@ -148,7 +141,7 @@ int PutIntoSlot(const char *argv0, const QString &target, int slot, const QStrin
     // What the game will load from the slot now.
     const GameSaveFile written = ReadGameSaveFile(target);
     if (!written.problem)
-        Print(QStringLiteral("slot %1 %2\n")
+        PrintToStandardOutput(QStringLiteral("slot %1 %2\n")
                   .arg(slot + 1)
                   .arg(DescribeSlot(SummariseGameSave(written.bytes).perSlot[std::size_t(slot)])));
     return FinishStandardOutput(argv0) ? 0 : RefusedStatus;
@@ -342,7 +335,7 @@ int main(int argc, char *argv[])
         if (unsaved == document.edits().end())
             told += value->name + u' ' + value->text(read) + QStringLiteral(" -> ") + value->text(edited) + u'\n';
     }
-    Print(told);
+    PrintToStandardOutput(told);
     if (partly) {
         FinishStandardOutput(argv[0]);
         return ReportRefusal(argv[0], path,

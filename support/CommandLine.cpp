@@ -95,6 +95,12 @@ int ReportRefusal(const char *argv0, const QString &file, const QString &why)
     return RefusedStatus;
 }
 
+void PrintToStandardOutput(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+}
+
 bool FinishStandardOutput(const char *argv0)
 {
     errno = 0;

@@ -34,6 +34,9 @@ int ReportBadUsage(const char *argv0, const QString &problem);
 // a byte of a name that is no UTF-8 as \xFF. Returns RefusedStatus.
 int ReportRefusal(const char *argv0, const QString &file, const QString &why);
 
+// Writes the text to standard output as UTF-8; FinishStandardOutput then tells whether all of it
+// went out.
+void PrintToStandardOutput(const QString &text);
 // Flushes standard output; false, with the reason on standard error, when what was printed
 // could not all be written (a full disk, a closed pipe).
 bool FinishStandardOutput(const char *argv0);
