@@ -13,7 +13,6 @@
 #include "tools/StateBuilder.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
