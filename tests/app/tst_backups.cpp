@@ -23,14 +23,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QStringList TakeTexts()
-{
-    QStringList texts;
-    for (const MessageBox::Shown &box : MessageBox::takeShown())
-        texts << box.text;
-    return texts;
-}
-
 const QString ChangedOutside = "The Save-State has changed from outside the program.  If you save now, you might "
                                "lose progress in the game.  Do you want to Overwrite the Save-State?";
 const QString ChangedWithEdits = "The Save-State has changed from outside the program since it was loaded, and you "
@@ -123,7 +115,7 @@ void TestBackups::firstSaveOfARunKeepsACopy()
     QCOMPARE(backupDifference({}), "same");
     saveWithGold(1);
     saveWithGold(2);
-    QCOMPARE(TakeTexts(), QStringList());
+    QCOMPARE(TakeShownTexts(), QStringList());
     QCOMPARE(backupDifference({BytesOf(StateBuilder::demo())}), "same");
     QCOMPARE(FileDifference(path, BytesOf(DemoWithGold(2))), "same");
 }
@@ -146,7 +138,7 @@ void TestBackups::rewriteFromOutsideIsKeptToo()
         for (const MessageBox::Answer answer : {MessageBox::Answer::Keep, MessageBox::Answer::Yes})
             MessageBox::setNextAnswer(answer);
     saveWithGold(3);
-    QCOMPARE(TakeTexts(), reloaded ? QStringList() : QStringList({ChangedWithEdits, ChangedOutside}));
+    QCOMPARE(TakeShownTexts(), reloaded ? QStringList() : QStringList({ChangedWithEdits, ChangedOutside}));
     QCOMPARE(backupDifference({BytesOf(StateBuilder::demo()), BytesOf(DemoWithGold(500))}), "same");
     QCOMPARE(FileDifference(path, BytesOf(DemoWithGold(3))), "same");
 }
@@ -157,7 +149,7 @@ void TestBackups::saveAsKeepsTheTargetsCopy()
     TFileDialog::setNextFileName(target);
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     f->trigger("mFileSaveAs");
-    QCOMPARE(TakeTexts(), QStringList{ChangedOutside});
+    QCOMPARE(TakeShownTexts(), QStringList{ChangedOutside});
     QCOMPARE(backupDifference({BytesOf(DemoWithGold(9))}, "Other.ZST"), "same");
     QCOMPARE(FileDifference(target, BytesOf(StateBuilder::demo())), "same");
 }
@@ -207,7 +199,7 @@ void TestBackups::copyThatCannotBeMadeIsAskedAbout()
 
     MessageBox::setNextAnswer(answer);
     saveWithGold(1);
-    const QStringList texts = TakeTexts();
+    const QStringList texts = TakeShownTexts();
     QCOMPARE(texts.size(), 1);
     QVERIFY2(texts.first().startsWith("Quernwick couldn't keep a copy of the save state before overwriting it:\n"),
              qPrintable(texts.first()));
@@ -225,7 +217,7 @@ void TestBackups::failedSaveSaysWhy()
         QSKIP("this platform cannot limit the length of a file");
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     saveWithGold(2);
-    QCOMPARE(TakeTexts(), QStringList{SaveFailed + "\n" + qt_error_string(EFBIG) + "\n\n" + path});
+    QCOMPARE(TakeShownTexts(), QStringList{SaveFailed + "\n" + qt_error_string(EFBIG) + "\n\n" + path});
     QCOMPARE(FileDifference(path, BytesOf(DemoWithGold(1))), "same");
     QCOMPARE(QDir(f->path(".")).entryList(QDir::Files), QStringList{"Game.ZST"});
 }
@@ -246,7 +238,7 @@ void TestBackups::folderThatTakesNoNewFileIsWrittenInPlace()
         saveWithGold(4);
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     }
-    QCOMPARE(TakeTexts(), QStringList());
+    QCOMPARE(TakeShownTexts(), QStringList());
     QCOMPARE(FileDifference(path, BytesOf(DemoWithGold(4))), "same");
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"Game.ZST"});
     QCOMPARE(backupDifference({BytesOf(StateBuilder::demo())}), "same");
@@ -262,7 +254,7 @@ void TestBackups::backupFolderOpensOnTheDesktop()
     QDesktopServices::unsetUrlHandler("file");
     QCOMPARE(desktop.opened, QList{QUrl::fromLocalFile(folder)});
     QVERIFY(QFileInfo(folder).isDir());
-    QCOMPARE(TakeTexts(), QStringList());
+    QCOMPARE(TakeShownTexts(), QStringList());
 }
 
 QTEST_MAIN(TestBackups)

@@ -97,14 +97,6 @@ Seen Look(const TdlgGameSaveSlot &chooser)
     return {chooser.windowTitle(), Lines(chooser), Choosable(chooser), chooser.slot() + 1};
 }
 
-QStringList TakeTexts()
-{
-    QStringList texts;
-    for (const MessageBox::Shown &box : MessageBox::takeShown())
-        texts << box.text;
-    return texts;
-}
-
 // The file offsets at which two files of the same length differ.
 QList<int> DifferingOffsets(const QByteArray &a, const QByteArray &b)
 {
@@ -242,7 +234,7 @@ void TestGameSaves::chooserOpensTheSlotChosenByKeyboard()
     QCOMPARE(seen.lines, ThreeSavedGamesLines);
     QCOMPARE(seen.choosable, QList<int>({1, 2, 4}));
     QCOMPARE(seen.chosen, 2);
-    QCOMPARE(TakeTexts(), QStringList());
+    QCOMPARE(TakeShownTexts(), QStringList());
     QCOMPARE(ShownTitle(f->window()), title);
     QCOMPARE(f->control<QLabel>("labFormat")->text(), format);
     const bool opened = !gold.isEmpty();
@@ -334,7 +326,7 @@ void TestGameSaves::emptySlotCantBeChosen()
     QVERIFY(stayedOpen);
     QVERIFY(!okEnabled);
     QVERIFY(!f->window().document().isOpen());
-    QCOMPARE(TakeTexts(), QStringList());
+    QCOMPARE(TakeShownTexts(), QStringList());
 }
 
 void TestGameSaves::fileWithoutASavedGameIsRefused_data()
@@ -362,7 +354,7 @@ void TestGameSaves::fileWithoutASavedGameIsRefused()
     f->open(path);
     QCOMPARE(chooser.failure(), QString());
 
-    QCOMPARE(TakeTexts(), QStringList{"This file holds no saved game of Secret of Mana: none of its four slots passes "
+    QCOMPARE(TakeShownTexts(), QStringList{"This file holds no saved game of Secret of Mana: none of its four slots passes "
                                       "the game's own check.\n\n"
                                       + path});
     QCOMPARE(f->statusText(), "No saved game to edit there!  Try a different one.");
@@ -426,7 +418,7 @@ void TestGameSaves::otherSlotAsksAboutUnsavedEdits()
     f->trigger("mFileOtherSlot");
     QCOMPARE(chooser.failure(), QString());
 
-    QCOMPARE(TakeTexts(), QStringList{"Save changes to " + SaveName + ", slot 2?"});
+    QCOMPARE(TakeShownTexts(), QStringList{"Save changes to " + SaveName + ", slot 2?"});
     if (choosers)
         QCOMPARE(chosenFirst, 2);
     QCOMPARE(ShownTitle(f->window()), title);
@@ -447,7 +439,7 @@ void TestGameSaves::savedEditChangesBothCopiesAndNothingElse()
 
     Enter(f->control<TrsEdit>("eGold"), 777);
     f->trigger("mFileSave");
-    QCOMPARE(TakeTexts(), QStringList());
+    QCOMPARE(TakeShownTexts(), QStringList());
     QCOMPARE(ShownTitle(f->window()), "Quernwick - " + SaveName + ", slot 2");
 
     const QByteArray after = DocumentFixture::readFile(path);
@@ -483,7 +475,7 @@ void TestGameSaves::saveAsksAboutTheGameSaveChangedOutside()
     MessageBox::setNextAnswer(MessageBox::Answer::Keep);
     MessageBox::setNextAnswer(MessageBox::Answer::No);
     f->trigger("mFileSave");
-    QCOMPARE(TakeTexts(), (QStringList{"The game's save file has changed from outside the program since it was loaded, "
+    QCOMPARE(TakeShownTexts(), (QStringList{"The game's save file has changed from outside the program since it was loaded, "
                                        "and you have changes that are not saved.  Reload the new data and lose your "
                                        "changes, or keep your changes?",
                                        "The game's save file has changed from outside the program.  If you save now, "
@@ -508,7 +500,7 @@ void TestGameSaves::watchOffersTheSlotRewrittenOutside()
 
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     f->window().Timer1Timer();
-    QCOMPARE(TakeTexts(), QStringList{"This save file of the game has changed since it was last loaded.  It is possible "
+    QCOMPARE(TakeShownTexts(), QStringList{"This save file of the game has changed since it was last loaded.  It is possible "
                                       "that the data on these screens may no longer be current.  Do you wish to load "
                                       "the new data?"});
     QCOMPARE(f->text("eGold"), "2222");
@@ -540,7 +532,7 @@ void TestGameSaves::questionAboutAMissingBackupNamesTheGameSave()
         f->open(f->writeState("Game.ZST", StateBuilder::demo()));
         saveParty(path, {Qt::Key_Return});  // slot 3, empty
     }
-    const QStringList texts = TakeTexts();
+    const QStringList texts = TakeShownTexts();
     QCOMPARE(texts.size(), 1);
     QVERIFY2(texts.first().startsWith("Quernwick couldn't keep a copy of the game's save before overwriting it:\n"),
              qPrintable(texts.first()));
@@ -562,7 +554,7 @@ void TestGameSaves::partyGoesIntoANewFile()
     QCOMPARE(dialogs.size(), 2);
     QCOMPARE(dialogs[1].title, "Save Party Into Game Save");
     QCOMPARE(dialogs[1].filter, "Secret of Mana saves|*.srm|All Files|*");
-    QCOMPARE(TakeTexts(), QStringList{"The party is saved in slot 3.\n\n" + path});
+    QCOMPARE(TakeShownTexts(), QStringList{"The party is saved in slot 3.\n\n" + path});
 
     // The file's first save: counts 1, every other byte 0.
     QCOMPARE(FileDifference(path, GameSaveBuilder().setSlotFrom(2, DemoWithGold(999), 1, 1).bytes(), std::nullopt),
@@ -630,7 +622,7 @@ void TestGameSaves::partyIsNotPutIntoAnotherKindOfFile()
     f->trigger("mFileSaveIntoGameSave");
     QCOMPARE(chooser.failure(), QString());
 
-    QCOMPARE(TakeTexts(), QStringList{QString("Couldn't save the party into this file.  This file holds no saved game "
+    QCOMPARE(TakeShownTexts(), QStringList{QString("Couldn't save the party into this file.  This file holds no saved game "
                                               "of Secret of Mana: the game's battery save is 8192 bytes, this file %1."
                                               "\n\n%2")
                                           .arg(before.size())

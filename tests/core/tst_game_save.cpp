@@ -13,7 +13,6 @@
 #include "tools/StateBuilder.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -121,6 +120,14 @@ std::set<int> Differing(const QByteArray &a, const QByteArray &b)
         if (a[k] != b[k])
             offsets.insert(k);
     return offsets;
+}
+
+// The bytes of the one backup in the folder; how many there are when not one.
+QByteArray OnlyBackup(const QString &folder)
+{
+    const QStringList copies = QDir(folder).entryList({"*.bak"});
+    return copies.size() == 1 ? Read(QDir(folder).filePath(copies.first()))
+                              : QByteArray::number(copies.size()) + " backups";
 }
 
 // Answers Yes to every question and notes them.
@@ -414,9 +421,7 @@ void TestGameSave::rzipSlotEdit()
         QCOMPARE(save.mid(at, 3), QByteArray("\xC5\x9B\x37", 3));
         QCOMPARE(save.mid(at + 0x06D, 3), QByteArray("\xE8\x03\x00", 3));
     }
-    const QStringList copies = QDir(backups.path()).entryList({"*.bak"});
-    QCOMPARE(copies.size(), 1);
-    QCOMPARE(Read(QDir(backups.path()).filePath(copies.first())), original);
+    QCOMPARE(OnlyBackup(backups.path()), original);
     QCOMPARE(document.reload().result, LoadOutcome::Result::Loaded);
     QCOMPARE(document.party().gold, 1000u);
 }
@@ -643,9 +648,7 @@ void TestGameSave::documentEditsOnlyItsValues()
     loner.setName(0, QStringLiteral("ZED")).setLevel(0, 5, 300).setField(GoldField, 654321);
     QCOMPARE(after, GameSaveBuilder(before).setSlotFrom(1, loner.buffer(), 9, 9).bytes());
 
-    const QStringList copies = QDir(backups.path()).entryList({"*.bak"});
-    QCOMPARE(copies.size(), 1);
-    QCOMPARE(Read(QDir(backups.path()).filePath(copies.first())), before);
+    QCOMPARE(OnlyBackup(backups.path()), before);
     // Read again, the slot holds the edit.
     QCOMPARE(document.reload().result, LoadOutcome::Result::Loaded);
     QCOMPARE(document.party().gold, 654321u);
@@ -802,9 +805,7 @@ void TestGameSave::documentSavesIntoGameSave()
     }
     QCOMPARE(Taken(after), "PPPP");
     QCOMPARE(PartyModel::Read(UnpackSlot(View(after), 1)), PartyModel::Read(StateBuilder::demo()));
-    const QStringList copies = QDir(backups.path()).entryList({"*.bak"});
-    QCOMPARE(copies.size(), 1);
-    QCOMPARE(Read(QDir(backups.path()).filePath(copies.first())), before);
+    QCOMPARE(OnlyBackup(backups.path()), before);
 }
 
 void TestGameSave::documentRefusesToSaveIntoOtherFiles_data()

@@ -8,7 +8,6 @@
 #include "ProgramRun.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>

@@ -158,6 +158,22 @@ bool HeadlessRetroArch::filled()
     return workRam == pattern;
 }
 
+QByteArray HeadlessRetroArch::workRam() const
+{
+    RetroArchLink link(address());
+    QByteArray ram;
+    if (!link.open().ok() || !link.readWorkRam(ram).ok())
+        qFatal("cannot read the running game's work RAM");
+    return ram;
+}
+
+void HeadlessRetroArch::writeWorkRam(const QByteArray &before, const QByteArray &after) const
+{
+    RetroArchLink link(address());
+    if (!link.open().ok() || !link.writeWorkRam(before, after).ok())
+        qFatal("cannot write the running game's work RAM");
+}
+
 void HeadlessRetroArch::stop()
 {
     const qint64 session = process_.processId();

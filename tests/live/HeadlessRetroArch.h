@@ -48,6 +48,10 @@ public:
     LiveOutcome openWhenUp();
     // Once up with the ROM: waits until the ROM has filled work RAM (within 10 seconds).
     bool filled();
+    // The whole of work RAM as the game holds it now, and a write of what differs between
+    // before and after; a test that can't reach the game stops there.
+    QByteArray workRam() const;
+    void writeWorkRam(const QByteArray &before, const QByteArray &after) const;
     // RetroArch first, so that dbus-run-session sees it end, reaps it, stops its bus and ends
     // itself; whatever is left of the group after that is stopped whole.
     void stop();

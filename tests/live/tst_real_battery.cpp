@@ -10,6 +10,7 @@
 
 #include "HeadlessRetroArch.h"
 #include "ProgramRun.h"
+#include "TestFiles.h"
 
 #include "live/RetroArchLink.h"
 #include "state/ZSTproc.h"
@@ -30,15 +31,9 @@ constexpr int BatterySize = 0x2000;
 constexpr int MarkerAt = 0x1FF0;  // work RAM 7E:1FF0
 const QByteArray Marker = QByteArrayLiteral("QUERNWICK COPIED");
 
-QByteArray ReadWhole(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray ReadFixture(const QString &relative)
 {
-    return ReadWhole(FixturePath(relative));
+    return Read(FixturePath(relative));
 }
 
 // quernwick-edit's arguments, and why it failed if it did.
@@ -115,7 +110,7 @@ void TestRealBattery::initTestCase()
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     failure = EditFailure({QStringLiteral("--slot"), QStringLiteral("2"), saveFile_, QStringLiteral("gold=654321")});
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    given_ = ReadWhole(saveFile_);
+    given_ = Read(saveFile_);
     QCOMPARE(given_.size(), BatterySize);
 
     game_ = std::make_unique<HeadlessRetroArch>(game, QStringList{QStringLiteral("-L"), RetroArchCore, rom});

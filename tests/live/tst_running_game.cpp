@@ -74,9 +74,6 @@ private slots:
     void lostConnectionKeepsTheEdits();
 
 private:
-    // The whole of work RAM as the game holds it now.
-    QByteArray workRam() const;
-    void write(const QByteArray &before, const QByteArray &after) const;
     // The demo party in work RAM, once.
     void putTheGameInPlay();
     QString at() const { return QStringLiteral("--retroarch=127.0.0.1:%1").arg(game_->port()); }
@@ -113,33 +110,17 @@ void TestRunningGame::cleanup()
     VerifyDialogQueuesEmpty();
 }
 
-QByteArray TestRunningGame::workRam() const
-{
-    RetroArchLink link(game_->address());
-    QByteArray ram;
-    if (!link.open().ok() || !link.readWorkRam(ram).ok())
-        qFatal("cannot read the running game's work RAM");
-    return ram;
-}
-
-void TestRunningGame::write(const QByteArray &before, const QByteArray &after) const
-{
-    RetroArchLink link(game_->address());
-    if (!link.open().ok() || !link.writeWorkRam(before, after).ok())
-        qFatal("cannot write the running game's work RAM");
-}
-
 void TestRunningGame::putTheGameInPlay()
 {
     if (inPlay_)
         return;
-    const QByteArray before = workRam();
+    const QByteArray before = game_->workRam();
     QByteArray after = before;
     const StateBuffer demo = StateBuilder::demo();
     for (int address = PartyFrom; address < PartyTo; ++address)
         after[address] = static_cast<char>(ReadByteAt(demo, address));
-    write(before, after);
-    QCOMPARE(workRam(), after);
+    game_->writeWorkRam(before, after);
+    QCOMPARE(game_->workRam(), after);
     inPlay_ = true;
 }
 
@@ -147,7 +128,7 @@ void TestRunningGame::putTheGameInPlay()
 void TestRunningGame::gameNotInPlayIsRefused()
 {
     QVERIFY(!inPlay_);
-    const QByteArray before = workRam();
+    const QByteArray before = game_->workRam();
     SaveStateDocument document;
     const LoadOutcome loaded = document.openRunningGame(game_->address());
     QCOMPARE(loaded.result, LoadOutcome::Result::Unusable);
@@ -159,7 +140,7 @@ void TestRunningGame::gameNotInPlayIsRefused()
                                                 "isn't from Secret of Mana")
                                      .arg(game_->port())),
              qPrintable(edit.err));
-    QCOMPARE(workRam(), before);
+    QCOMPARE(game_->workRam(), before);
 
     // Read all the same, as a file without the game is: the pattern's bytes at the gold.
     const ProgramRun dump = RunTool(QUERNWICK_DUMP, {at()});
@@ -171,7 +152,7 @@ void TestRunningGame::gameNotInPlayIsRefused()
 void TestRunningGame::documentWritesOnlyTheEdits()
 {
     putTheGameInPlay();
-    const QByteArray before = workRam();
+    const QByteArray before = game_->workRam();
     SaveStateDocument document;
     QCOMPARE(document.openRunningGame(game_->address()).result, LoadOutcome::Result::Loaded);
     QCOMPARE(document.title(), QStringLiteral("RetroArch: ") + RomName);
@@ -193,11 +174,11 @@ void TestRunningGame::documentWritesOnlyTheEdits()
     StateBuffer expected = AsState(before);
     PutField(expected, 4242u, 0, GoldField);
     PutField(expected, QStringLiteral("QUERN"), 0, NameField(1));
-    const QByteArray now = workRam();
+    const QByteArray now = game_->workRam();
     QVERIFY2(now == BytesOf(expected), qPrintable(FirstDifference(now, BytesOf(expected))));
 
     // Read again as the game holds it.
-    write(now, BytesOf([&] {
+    game_->writeWorkRam(now, BytesOf([&] {
               StateBuffer changed = AsState(now);
               PutField(changed, 77u, 0, GoldField);
               return changed;
@@ -209,7 +190,7 @@ void TestRunningGame::documentWritesOnlyTheEdits()
 void TestRunningGame::commandLineEditsTheGame()
 {
     putTheGameInPlay();
-    const QByteArray before = workRam();
+    const QByteArray before = game_->workRam();
     const ProgramRun edit = RunTool(QUERNWICK_EDIT, {at(), QStringLiteral("gold=4243"), QStringLiteral("girl.name=wendy"),
                                                      QStringLiteral("candy=7")});
     // Told before it writes.
@@ -230,7 +211,7 @@ void TestRunningGame::commandLineEditsTheGame()
     edited.character(Character::Girl).name = "WENDY";
     for (const PartOfState part : ChangedParts(read, edited))
         edited.writePart(expected, part);
-    const QByteArray now = workRam();
+    const QByteArray now = game_->workRam();
     QVERIFY2(now == BytesOf(expected), qPrintable(FirstDifference(now, BytesOf(expected))));
 
     const ProgramRun dump = RunTool(QUERNWICK_DUMP, {at()});
@@ -247,12 +228,12 @@ void TestRunningGame::commandLineEditsTheGame()
 void TestRunningGame::refusedEditChangesNothing()
 {
     putTheGameInPlay();
-    const QByteArray before = workRam();
+    const QByteArray before = game_->workRam();
     const ProgramRun edit = RunTool(QUERNWICK_EDIT, {at(), QStringLiteral("gold=5"), QStringLiteral("boy.level=0")});
     QCOMPARE(edit.exitCode, 1);
     QCOMPARE(edit.err, QStringLiteral("quernwick-edit: RetroArch at 127.0.0.1:%1: boy.level=0: boy.level takes 1 to 99\n")
                            .arg(game_->port()));
-    QCOMPARE(workRam(), before);
+    QCOMPARE(game_->workRam(), before);
 }
 
 void TestRunningGame::nothingAnsweringIsToldInSeconds()
@@ -292,10 +273,9 @@ void TestRunningGame::windowOpensSavesAndReadsAgain()
     QVERIFY(!window.findChild<QAction *>("mFileSaveAs")->isEnabled());
     QCOMPARE(window.RunningGameAddress, QStringLiteral("127.0.0.1:%1").arg(game_->port()));
 
-    const QByteArray before = workRam();
-    auto *gold = qobject_cast<TrsEdit *>(window.findControl("eGold"));
-    gold->setValue(999);
-    gold->commit();
+    const QByteArray before = game_->workRam();
+    auto *gold = ControlOf<TrsEdit>(window, "eGold");
+    Enter(gold, 999);
     QCOMPARE(ShownTitle(window), QStringLiteral("Quernwick - RetroArch: ") + RomName + "*");
     // The first write of the session is preceded by what it does to hardcore mode.
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);
@@ -306,20 +286,19 @@ void TestRunningGame::windowOpensSavesAndReadsAgain()
     QCOMPARE(told[0].text, QStringLiteral("A write into the running game turns RetroArch's achievements hardcore mode off, if it is on."));
     StateBuffer expected = AsState(before);
     PutField(expected, 999u, 0, GoldField);
-    QCOMPARE(workRam(), BytesOf(expected));
+    QCOMPARE(game_->workRam(), BytesOf(expected));
     QCOMPARE(ShownTitle(window), QStringLiteral("Quernwick - RetroArch: ") + RomName);
     // Once.
-    gold->setValue(998);
-    gold->commit();
+    Enter(gold, 998);
     window.findChild<QAction *>("mFileSave")->trigger();
     QCOMPARE(MessageBox::takeShown().size(), 0);
     PutField(expected, 998u, 0, GoldField);
-    QCOMPARE(workRam(), BytesOf(expected));
+    QCOMPARE(game_->workRam(), BytesOf(expected));
 
     // The game runs on: a return to the window reads it again.
     StateBuffer played = expected;
     PutField(played, 31u, 0, GoldField);
-    write(BytesOf(expected), BytesOf(played));
+    game_->writeWorkRam(BytesOf(expected), BytesOf(played));
     window.AppActivate();
     QCOMPARE(gold->text(), "31");
     window.findChild<QAction *>("mFileReload")->trigger();
@@ -339,9 +318,8 @@ void TestRunningGame::lostConnectionKeepsTheEdits()
     window.findChild<QAction *>("mFileOpenRunningGame")->trigger();
     QCOMPARE(where.failure(), QString());
     QVERIFY(window.document().abilities().outsideChanges == OutsideChanges::GameRunsOn);
-    auto *gold = qobject_cast<TrsEdit *>(window.findControl("eGold"));
-    gold->setValue(5);
-    gold->commit();
+    auto *gold = ControlOf<TrsEdit>(window, "eGold");
+    Enter(gold, 5);
 
     game_->stop();
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);

@@ -70,9 +70,9 @@ private slots:
     void boxBeingTypedInKeepsWhatIsTyped();
 
 private:
-    QByteArray workRam() const;
-    void write(const QByteArray &before, const QByteArray &after) const;
     void play(char mode) const;
+    // The game doing what mode asks for that long, then holding still.
+    void playFor(char mode, int milliseconds) const;
     // The window on the running game, opened through its dialog.
     void openIn(TfmMain &window) const;
 
@@ -101,14 +101,14 @@ void TestRunningSave::initTestCase()
 void TestRunningSave::init()
 {
     play(Still);
-    const QByteArray before = workRam();
+    const QByteArray before = game_->workRam();
     QByteArray after = before;
     const StateBuffer demo = StateBuilder::demo();
     for (const WorkRamRange &range : PartyWorkRamRanges())
         for (int address = range.offset; address < range.offset + range.length; ++address)
             after[address] = static_cast<char>(ReadByteAt(demo, address));
-    write(before, after);
-    inPlay_ = workRam();
+    game_->writeWorkRam(before, after);
+    inPlay_ = game_->workRam();
     QCOMPARE(Gold(inPlay_), 123456);
 }
 
@@ -124,22 +124,6 @@ void TestRunningSave::cleanupTestCase()
     game_.reset();
 }
 
-QByteArray TestRunningSave::workRam() const
-{
-    RetroArchLink link(game_->address());
-    QByteArray ram;
-    if (!link.open().ok() || !link.readWorkRam(ram).ok())
-        qFatal("cannot read the running game's work RAM");
-    return ram;
-}
-
-void TestRunningSave::write(const QByteArray &before, const QByteArray &after) const
-{
-    RetroArchLink link(game_->address());
-    if (!link.open().ok() || !link.writeWorkRam(before, after).ok())
-        qFatal("cannot write the running game's work RAM");
-}
-
 void TestRunningSave::play(char mode) const
 {
     RetroArchLink link(game_->address());
@@ -150,6 +134,13 @@ void TestRunningSave::play(char mode) const
     after[0] = mode;
     if (!link.writeWorkRam(before, after).ok())
         qFatal("cannot write the running game's mode byte");
+}
+
+void TestRunningSave::playFor(char mode, int milliseconds) const
+{
+    play(mode);
+    QTest::qWait(milliseconds);
+    play(Still);
 }
 
 void TestRunningSave::openIn(TfmMain &window) const
@@ -168,10 +159,8 @@ void TestRunningSave::typedGoldGoesInWholeOntoTheGameAsItIs()
     SaveStateDocument document;
     QCOMPARE(document.openRunningGame(game_->address()).result, LoadOutcome::Result::Loaded);
     QCOMPARE(document.party().gold, 123456u);  // 0x01E240
-    play(GoldUp | BoyHurt);
-    QTest::qWait(300);
-    play(Still);
-    const QByteArray played = workRam();
+    playFor(GoldUp | BoyHurt, 300);
+    const QByteArray played = game_->workRam();
     QVERIFY2(Gold(played) > 123456 && BoyHp(played) < BoyHp(inPlay_), qPrintable(QString::number(Gold(played))));
 
     // 0x01F040 shares its low byte with what was read, not with what the game holds now.
@@ -187,7 +176,7 @@ void TestRunningSave::typedGoldGoesInWholeOntoTheGameAsItIs()
     expected[GoldAt] = char(0x40);
     expected[GoldAt + 1] = char(0xF0);
     expected[GoldAt + 2] = char(0x01);
-    const QByteArray now = workRam();
+    const QByteArray now = game_->workRam();
     QVERIFY2(now == expected, qPrintable(FirstDifference(now, expected)));
     // After the save the document holds the game's values.
     QCOMPARE(document.party().character(Character::Boy).hitPoints, BoyHp(played));
@@ -214,7 +203,7 @@ void TestRunningSave::putBackIsToldAndStaysUnsaved()
     QCOMPARE(document.party().gold, 4242u);
     QCOMPARE(document.savedParty().gold, 777u);
     QCOMPARE(document.savedParty().character(Character::Girl).name, QStringLiteral("QUERN"));
-    QCOMPARE(Gold(workRam()), 777);
+    QCOMPARE(Gold(game_->workRam()), 777);
 
     const ProgramRun edit = RunProgram(QStringLiteral(QUERNWICK_EDIT),
                                        {QStringLiteral("--retroarch=%1").arg(game_->address().toString()),
@@ -231,10 +220,9 @@ void TestRunningSave::undoAfterAPartialSaveWritesOnlyWhatItUndoes()
 {
     TfmMain window;
     openIn(window);
-    auto *gold = qobject_cast<TrsEdit *>(window.findControl("eGold"));
+    auto *gold = ControlOf<TrsEdit>(window, "eGold");
     play(GoldHeld | BoyHurt);
-    gold->setValue(4242);
-    gold->commit();
+    Enter(gold, 4242);
     MessageBox::setNextAnswer(MessageBox::Answer::Ok);
     window.findChild<QAction *>("mFileSave")->trigger();
     const QList<MessageBox::Shown> told = MessageBox::takeShown();
@@ -244,7 +232,7 @@ void TestRunningSave::undoAfterAPartialSaveWritesOnlyWhatItUndoes()
     QVERIFY(ShownTitle(window).endsWith('*'));
 
     play(Still);
-    const QByteArray before = workRam();
+    const QByteArray before = game_->workRam();
     QVERIFY(BoyHp(before) < BoyHp(inPlay_));
     window.findChild<QAction *>("mEditUndo")->trigger();
     QCOMPARE(gold->text(), "123456");
@@ -254,7 +242,7 @@ void TestRunningSave::undoAfterAPartialSaveWritesOnlyWhatItUndoes()
     expected[GoldAt] = char(0x40);
     expected[GoldAt + 1] = char(0xE2);
     expected[GoldAt + 2] = char(0x01);
-    const QByteArray now = workRam();
+    const QByteArray now = game_->workRam();
     QVERIFY2(now == expected, qPrintable(FirstDifference(now, expected)));
     QVERIFY(!ShownTitle(window).endsWith('*'));
 }
@@ -264,17 +252,14 @@ void TestRunningSave::windowFollowsTheGame()
     TfmMain window;
     openIn(window);
     window.AppActivate();
-    auto *gold = qobject_cast<TrsEdit *>(window.findControl("eGold"));
+    auto *gold = ControlOf<TrsEdit>(window, "eGold");
     auto *hp = qobject_cast<TrsEdit *>(window.findControl("eBoyHP"));
     QVERIFY(hp);
-    gold->setValue(5555);
-    gold->commit();
+    Enter(gold, 5555);
     // The game takes the Boy's HP down: the window shows it within a second or so, and keeps the
     // gold the user typed.
-    play(BoyHurt);
-    QTest::qWait(200);
-    play(Still);
-    const int gameHp = BoyHp(workRam());
+    playFor(BoyHurt, 200);
+    const int gameHp = BoyHp(game_->workRam());
     QVERIFY(gameHp < BoyHp(inPlay_));
     QTRY_COMPARE_WITH_TIMEOUT(hp->text(), QString::number(gameHp), 2500);
     QCOMPARE(gold->text(), "5555");
@@ -283,10 +268,8 @@ void TestRunningSave::windowFollowsTheGame()
 
     // Coming back to a game that changed, with edits not saved, asks what to do; Cancel keeps them.
     window.AppDeActivate();
-    play(BoyHurt);
-    QTest::qWait(200);
-    play(Still);
-    const int laterHp = BoyHp(workRam());
+    playFor(BoyHurt, 200);
+    const int laterHp = BoyHp(game_->workRam());
     MessageBox::setNextAnswer(MessageBox::Answer::Cancel);
     window.AppActivate();
     const QList<MessageBox::Shown> asked = MessageBox::takeShown();
@@ -314,10 +297,8 @@ void TestRunningSave::boxBeingTypedInKeepsWhatIsTyped()
     hp->setFocus();
     hp->selectAll();
     QTest::keyClicks(hp, "77");
-    play(BoyHurt);
-    QTest::qWait(200);
-    play(Still);
-    const int gameHp = BoyHp(workRam());
+    playFor(BoyHurt, 200);
+    const int gameHp = BoyHp(game_->workRam());
     QVERIFY(gameHp < BoyHp(inPlay_) && gameHp != 77);
     QTRY_COMPARE_WITH_TIMEOUT(boy(window.document().party()).hitPoints, gameHp, 2500);
     QCOMPARE(hp->text(), "77");
@@ -328,10 +309,8 @@ void TestRunningSave::boxBeingTypedInKeepsWhatIsTyped()
     name->setFocus();
     name->selectAll();
     QTest::keyClicks(name, "QUE");
-    play(BoyHurt);
-    QTest::qWait(200);
-    play(Still);
-    const int laterHp = BoyHp(workRam());
+    playFor(BoyHurt, 200);
+    const int laterHp = BoyHp(game_->workRam());
     QTRY_COMPARE_WITH_TIMEOUT(boy(window.document().savedParty()).hitPoints, laterHp, 2500);
     QCOMPARE(name->text(), "QUE");
     QCOMPARE(hp->text(), "77");

@@ -25,3 +25,12 @@ inline void VerifyDialogQueuesEmpty()
         faults << QStringLiteral("unexpected ") + question;
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
+
+// The texts of the message boxes shown since the last call, oldest first.
+inline QStringList TakeShownTexts()
+{
+    QStringList texts;
+    for (const MessageBox::Shown &box : MessageBox::takeShown())
+        texts << box.text;
+    return texts;
+}
