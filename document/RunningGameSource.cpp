@@ -20,19 +20,6 @@ namespace {
 // is back by then.
 constexpr int PutBackWaitMs = 100;
 
-QByteArray BytesOf(const StateBuffer &state)
-{
-    return QByteArray(reinterpret_cast<const char *>(state.bytes.data()), state.length());
-}
-
-StateBuffer AsState(const QByteArray &workRam)
-{
-    StateBuffer state;
-    state.bytes.assign(workRam.begin(), workRam.end());
-    state.wram = {0, WorkRamSize};
-    return state;
-}
-
 QString Names(const std::vector<const PartyValue *> &values)
 {
     QStringList names;
@@ -133,7 +120,7 @@ ValuesWrite RunningGame::writeValues(const ValueEdits &edits)
         running.start();
         return !wasPlaying || link_->resume().ok();
     };
-    const StateBuffer current = AsState(ram);
+    const StateBuffer current = WorkRamState(ram);
     const PartyModel held = PartyModel::Read(current);
     const PartyModel target = WithEdits(held, edits);
     StateBuffer written = current;
@@ -141,7 +128,7 @@ ValuesWrite RunningGame::writeValues(const ValueEdits &edits)
         target.writePart(written, part);
 
     int writtenBelow = 0;
-    const LiveOutcome write = link_->writeChangedBytes(BytesOf(current), BytesOf(written), writtenBelow);
+    const LiveOutcome write = link_->writeChangedBytes(WorkRamBytes(current), WorkRamBytes(written), writtenBelow);
     // A value went in when every byte of its part that changed was written and read back.
     std::set<const PartyValue *> in;
     std::set<const PartyValue *> changed;
@@ -172,9 +159,9 @@ ValuesWrite RunningGame::writeValues(const ValueEdits &edits)
     StateBuffer now = written;
     if (wasPlaying && playsOn) {
         QThread::msleep(std::max<qint64>(0, PutBackWaitMs - running.elapsed()));
-        QByteArray again = BytesOf(written);
-        if (link_->readWorkRam(PartyRangesOfWorkRam(), again).ok())
-            now = AsState(again);
+        StateBuffer again;
+        if (ReadRunningGame(*link_, again).ok())
+            now = std::move(again);
     }
     const PartyModel after = PartyModel::Read(now);
     ValueEdits putBack;

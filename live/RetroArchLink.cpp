@@ -258,17 +258,6 @@ LiveOutcome RetroArchLink::judgeSameGame(const StatusAnswer &status) const
     return {};
 }
 
-LiveOutcome RetroArchLink::checkSameGame()
-{
-    StatusAnswer status;
-    if (LiveOutcome asked = askStatus(status); !asked.ok())
-        return asked;
-    if (LiveOutcome same = judgeSameGame(status); !same.ok())
-        return same;
-    game_.playing = status.game.playing;
-    return {};
-}
-
 LiveOutcome RetroArchLink::takeRead(const Request &read, int offset, QByteArray &bytes, QByteArray *refusal) const
 {
     const QByteArray body = AnswerBody(read.answer, read.command.left(read.command.lastIndexOf(' ') + 1));

@@ -126,8 +126,6 @@ private:
     LiveOutcome askStatus(StatusAnswer &status);
     // NoGame or OtherGame unless the status is of the game open() found.
     LiveOutcome judgeSameGame(const StatusAnswer &status) const;
-    // NoGame or OtherGame unless RetroArch still runs what open() found; notes whether it plays.
-    LiveOutcome checkSameGame();
     // The bytes of an answered read; RetroArch's -1 is left in refusal when one is given, and is
     // an error otherwise.
     LiveOutcome takeRead(const Request &read, int offset, QByteArray &bytes, QByteArray *refusal = nullptr) const;

@@ -4,16 +4,6 @@
 
 #include <atomic>
 
-QList<std::pair<int, int>> PartyRangesOfWorkRam()
-{
-    QList<std::pair<int, int>> ranges;
-    for (const WorkRamRange &range : PartyWorkRamRanges())
-        ranges.append({range.offset, range.length});
-    return ranges;
-}
-
-namespace {
-
 StateBuffer WorkRamState(const QByteArray &workRam)
 {
     StateBuffer state;
@@ -22,7 +12,18 @@ StateBuffer WorkRamState(const QByteArray &workRam)
     return state;
 }
 
-}  // namespace
+QByteArray WorkRamBytes(const StateBuffer &state)
+{
+    return QByteArray(reinterpret_cast<const char *>(state.bytes.data()), state.length());
+}
+
+QList<std::pair<int, int>> PartyRangesOfWorkRam()
+{
+    QList<std::pair<int, int>> ranges;
+    for (const WorkRamRange &range : PartyWorkRamRanges())
+        ranges.append({range.offset, range.length});
+    return ranges;
+}
 
 LiveOutcome ReadRunningGame(RetroArchLink &link, StateBuffer &state)
 {

@@ -7,6 +7,9 @@
 
 #include <optional>
 
+// A whole work RAM as a state whose work RAM starts at its first byte, and back.
+StateBuffer WorkRamState(const QByteArray &workRam);
+QByteArray WorkRamBytes(const StateBuffer &state);
 // The ranges of work RAM (offset, length) the party lies in.
 QList<std::pair<int, int>> PartyRangesOfWorkRam();
 // Reads the party's ranges of the game's work RAM into state, a whole work RAM whose other
