@@ -546,11 +546,10 @@ bool TfmMain::saveIntoGameSave()
     std::vector<std::uint8_t> save(std::size_t(GameSaveSize), 0);
     if (QFileInfo::exists(target)) {
         const GameSaveFile file = ReadGameSaveFile(target);
+        if (const std::optional<QString> why = DocumentMessages::NoGameSaveToWriteOver(file))
+            return refuse(*why);
         if (!file.problem)
             save = file.bytes;
-        else if (!IsBlankBattery(file.bytes))
-            return refuse(file.problem->kind == StateProblem::Kind::Unreadable ? QStringLiteral("It can't be read.")
-                                                                               : file.problem->message);
     }
     const GameSaveSummary summary = SummariseGameSave(save);
     TdlgGameSaveSlot chooser(summary, FileNameOf(target), TdlgGameSaveSlot::Purpose::SaveInto, this);

@@ -37,19 +37,6 @@ namespace {
 constexpr int PartyFrom = 0xCC00;
 constexpr int PartyTo = 0xE600;
 
-StateBuffer AsState(const QByteArray &workRam)
-{
-    StateBuffer state;
-    state.bytes.assign(workRam.begin(), workRam.end());
-    state.wram = {0, WorkRamSize};
-    return state;
-}
-
-QByteArray BytesOf(const StateBuffer &state)
-{
-    return QByteArray(reinterpret_cast<const char *>(state.bytes.data()), state.length());
-}
-
 ProgramRun RunTool(const char *program, const QStringList &arguments)
 {
     return RunProgram(QString::fromLocal8Bit(program), arguments);
@@ -171,15 +158,15 @@ void TestRunningGame::documentWritesOnlyTheEdits()
     QCOMPARE(saved.result, SaveOutcome::Result::Saved);
     QVERIFY(!document.isModified());
 
-    StateBuffer expected = AsState(before);
+    StateBuffer expected = WorkRamState(before);
     PutField(expected, 4242u, 0, GoldField);
     PutField(expected, QStringLiteral("QUERN"), 0, NameField(1));
     const QByteArray now = game_->workRam();
-    QVERIFY2(now == BytesOf(expected), qPrintable(FirstDifference(now, BytesOf(expected))));
+    QVERIFY2(now == WorkRamBytes(expected), qPrintable(FirstDifference(now, WorkRamBytes(expected))));
 
     // Read again as the game holds it.
-    game_->writeWorkRam(now, BytesOf([&] {
-              StateBuffer changed = AsState(now);
+    game_->writeWorkRam(now, WorkRamBytes([&] {
+              StateBuffer changed = WorkRamState(now);
               PutField(changed, 77u, 0, GoldField);
               return changed;
           }()));
@@ -198,13 +185,13 @@ void TestRunningGame::commandLineEditsTheGame()
                                       "RetroArch's achievements hardcore mode off, if it is on.\n")
                            .arg(game_->port()));
     QCOMPARE(edit.exitCode, 0);
-    const PartyModel read = PartyModel::Read(AsState(before));
+    const PartyModel read = PartyModel::Read(WorkRamState(before));
     QCOMPARE(edit.out, QStringLiteral("gold %1 -> 4243\ncandy %2 -> 7\ngirl.name %3 -> WENDY\n")
                            .arg(read.gold)
                            .arg(read.itemCounts[0])
                            .arg(read.character(Character::Girl).name));
 
-    StateBuffer expected = AsState(before);
+    StateBuffer expected = WorkRamState(before);
     PartyModel edited = read;
     edited.gold = 4243;
     edited.itemCounts[0] = 7;
@@ -212,7 +199,7 @@ void TestRunningGame::commandLineEditsTheGame()
     for (const PartOfState part : ChangedParts(read, edited))
         edited.writePart(expected, part);
     const QByteArray now = game_->workRam();
-    QVERIFY2(now == BytesOf(expected), qPrintable(FirstDifference(now, BytesOf(expected))));
+    QVERIFY2(now == WorkRamBytes(expected), qPrintable(FirstDifference(now, WorkRamBytes(expected))));
 
     const ProgramRun dump = RunTool(QUERNWICK_DUMP, {at()});
     QCOMPARE(dump.exitCode, 0);
@@ -284,21 +271,21 @@ void TestRunningGame::windowOpensSavesAndReadsAgain()
     QCOMPARE(told.size(), 1);
     QCOMPARE(told[0].kind, MessageBox::Kind::Information);
     QCOMPARE(told[0].text, QStringLiteral("A write into the running game turns RetroArch's achievements hardcore mode off, if it is on."));
-    StateBuffer expected = AsState(before);
+    StateBuffer expected = WorkRamState(before);
     PutField(expected, 999u, 0, GoldField);
-    QCOMPARE(game_->workRam(), BytesOf(expected));
+    QCOMPARE(game_->workRam(), WorkRamBytes(expected));
     QCOMPARE(ShownTitle(window), QStringLiteral("Quernwick - RetroArch: ") + RomName);
     // Once.
     Enter(gold, 998);
     window.findChild<QAction *>("mFileSave")->trigger();
     QCOMPARE(MessageBox::takeShown().size(), 0);
     PutField(expected, 998u, 0, GoldField);
-    QCOMPARE(game_->workRam(), BytesOf(expected));
+    QCOMPARE(game_->workRam(), WorkRamBytes(expected));
 
     // The game runs on: a return to the window reads it again.
     StateBuffer played = expected;
     PutField(played, 31u, 0, GoldField);
-    game_->writeWorkRam(BytesOf(expected), BytesOf(played));
+    game_->writeWorkRam(WorkRamBytes(expected), WorkRamBytes(played));
     window.AppActivate();
     QCOMPARE(gold->text(), "31");
     window.findChild<QAction *>("mFileReload")->trigger();
