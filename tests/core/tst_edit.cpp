@@ -3,6 +3,7 @@
 
 #include "game/FieldAccess.h"
 #include "TestFiles.h"
+#include "tools/GameSaveBuilder.h"
 #include "tools/StateBuilder.h"
 #include "tools/StateFiles.h"
 #include "ProgramRun.h"
@@ -119,6 +120,7 @@ private slots:
     void backups();
     void namesNotValidUtf8_data();
     void namesNotValidUtf8();
+    void gameSaveNamedNotInUtf8();
     void twoSavesAtOnce();
 };
 
@@ -508,6 +510,33 @@ void TestEdit::namesNotValidUtf8()
     QCOMPARE(refused.exitCode, 1);
     QCOMPARE(refused.err, "quernwick-edit: " + dir.path() + '/' + readable
                               + ": gold=x: gold takes 0 to 9999999\n");
+}
+
+// The game's own save is told by its content under such a name too: its slots are listed, and its
+// one saved game edited in that file.
+void TestEdit::gameSaveNamedNotInUtf8()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    const QByteArray name = "caf\xe9.srm";
+    const std::filesystem::path file(std::string(folder + name));
+    const auto removed = qScopeGuard([&file] { std::filesystem::remove(file); });
+    StateBuilder loner(21);
+    loner.setName(0, QStringLiteral("ZED")).setLevel(0, 5, 300).setField(57, 777);
+    const QByteArray before = GameSaveBuilder().setSlotFrom(2, loner.buffer(), 1, 1).bytes();
+    WriteBytes(file, before);
+    const QString data = dir.filePath("data");
+
+    const Run dumped = RunOnBytes(QUERNWICK_DUMP, folder + name, {}, data);
+    QCOMPARE(dumped.err, QString());
+    QCOMPARE(dumped.out, "format Secret of Mana save\nslot 1 empty\nslot 2 empty\nslot 3 ZED level 5, gold 777\nslot 4 empty\n");
+
+    const Run edited = RunOnBytes(QUERNWICK_EDIT, folder + name, {"gold=5"}, data);
+    QCOMPARE(edited.err, QString());
+    QCOMPARE(edited.out, "gold 777 -> 5\n");
+    loner.setField(57, 5);
+    QCOMPARE(ReadBytes(file), GameSaveBuilder(before).setSlotFrom(2, loner.buffer(), 1, 1).bytes());
 }
 
 // Two runs on one file at the same moment, round after round: each edit is in the file, or its
