@@ -28,7 +28,7 @@ enum class OutsideChanges : std::uint8_t {
 struct SourceAbilities {
     // A save first keeps a copy of the file it overwrites.
     bool keepsBackups = false;
-    // Save As may write it where another file of its kind lies.
+    // Save As may write it into a new file, or where another file of its kind lies.
     bool takesSaveAs = false;
     OutsideChanges outsideChanges = OutsideChanges::FileRewritten;
 };

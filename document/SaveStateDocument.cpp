@@ -249,8 +249,9 @@ SaveOutcome SaveStateDocument::saveAs(const QString &target, SaveQuestions &ques
     if (busy_ || !isOpen())
         return {SaveOutcome::Result::Busy, {}};
     // A state goes over another file only where its own emulator will look for one of its kind;
-    // asked again right before the write, after every question. A new name is a new file.
-    if (IsNameTaken(target)) {
+    // asked again right before the write, after every question. A new name is a new file, for a
+    // source that is saved as a file at all.
+    if (!source_->abilities().takesSaveAs || IsNameTaken(target)) {
         if (std::optional<QString> what = source_->refusesTarget(*state_, target))
             return {SaveOutcome::Result::OtherKind, *what};
     }

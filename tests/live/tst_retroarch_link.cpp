@@ -14,6 +14,8 @@
 #include "tools/StateBuilder.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QFileInfo>
 #include <QTest>
 
 #include <memory>
@@ -84,6 +86,7 @@ private slots:
     void otherGameIsNeitherReadNorWritten();
     void workRamOfAnotherSizeIsRefused();
     void documentNamesWhatTheGameKeptBack();
+    void runningGameIsSavedIntoItselfOnly();
     void documentSaysWhatWentInWhenTheLinkFails_data();
     void documentSaysWhatWentInWhenTheLinkFails();
 
@@ -772,6 +775,32 @@ void TestRetroArchLink::documentNamesWhatTheGameKeptBack()
     game.wram = {0, WramSize};
     QCOMPARE(GetFieldValue(game, GoldField), 123456u);
     QCOMPARE(GetFieldText(game, NameField(1)), QStringLiteral("QUERN"));
+}
+
+// Save As has no file to write a running game into, new or not; the game is not written either.
+void TestRetroArchLink::runningGameIsSavedIntoItselfOnly()
+{
+    QVERIFY(putDemoPartyInPlay());
+    SaveStateDocument document;
+    QCOMPARE(document.openRunningGame({QStringLiteral("127.0.0.1"), fake_->port()}, FakeTiming).result,
+             LoadOutcome::Result::Loaded);
+    PartyModel edited = document.party();
+    edited.gold = 4242;
+    document.setParty(edited);
+    struct : SaveQuestions {
+        bool overwriteChangedFile() override { return true; }
+        bool saveWithoutBackup(const QString &) override { return true; }
+    } yesToAll;
+    QTemporaryDir dir;
+    const QString target = dir.filePath("game.zst");
+    const QByteArray before = fake_->workRam();
+
+    const SaveOutcome saved = document.saveAs(target, yesToAll, PartyWrites::ChangedValues);
+    QCOMPARE(saved.result, SaveOutcome::Result::OtherKind);
+    QCOMPARE(saved.detail, QStringLiteral("A running game is saved into itself."));
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(fake_->workRam(), before);
+    QVERIFY(document.isModified());
 }
 
 // RetroArch stops taking writes, or stops resuming, half way through a save: the message says
